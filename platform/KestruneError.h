@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Base of every failure the program raises. what() is UTF-8 text meant for the operator.
+class KestruneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is no integer: "'%s' is not a valid integer value".
+class ConversionError : public KestruneError {
+public:
+    using KestruneError::KestruneError;
+};
+
+// A file the program could not write ("Unable to write to %s", the font file).
+class FileWriteError : public KestruneError {
+public:
+    using KestruneError::KestruneError;
+};

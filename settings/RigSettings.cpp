@@ -1,0 +1,8 @@
+#include "settings/RigSettings.h"
+
+TRigSettings RigSettings;
+
+void resetRigSettings()
+{
+    RigSettings = TRigSettings{};
+}
