@@ -1,0 +1,106 @@
+#include "settings/SettingsFile.h"
+
+#include "platform/IntConversion.h"
+#include "platform/ProfileFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr char kFileName[] = "RedIzerozi.ini";
+
+QString& pathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString executableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+// An integer key: "0x" in front becomes "$", and a text that is no integer gives the default.
+std::int32_t readInteger(const ProfileFile& file, const char* section, const char* key,
+                         std::int32_t defaultValue)
+{
+    QByteArray text = file.readString(section, key, QByteArray());
+    if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X")))
+        text.replace(0, 2, "$");
+    return strToIntDef(text, defaultValue);
+}
+
+bool readBool(const ProfileFile& file, const char* section, const char* key, bool defaultValue)
+{
+    return readInteger(file, section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QByteArray powerKey(int index)
+{
+    return "PButton" + QByteArray::number(index);
+}
+
+QByteArray boolText(bool value)
+{
+    return value ? "1" : "0";
+}
+
+} // namespace
+
+QString settingsFilePath()
+{
+    if (!pathOverride().isEmpty())
+        return pathOverride();
+    return QDir(executableDir()).filePath(QString::fromLatin1(kFileName));
+}
+
+void setSettingsFilePathOverride(const QString& path)
+{
+    pathOverride() = path;
+}
+
+void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement)
+{
+    const ProfileFile file(path);
+    settings.SetHeader = file.readString("PowerCMD", "SetHeader", "EX048");
+    settings.GetHeader = file.readString("PowerCMD", "GetHeader", "EX048");
+    settings.Terminator = file.readString("PowerCMD", "Terminator", ";");
+    settings.StrLen = readInteger(file, "PowerCMD", "StrLen", 9);
+    settings.SplitInverted = readBool(file, "Split", "Inverted", true);
+
+    // Each pass reads both keys afresh, so a value is lowered at most once, to its right
+    // neighbour's value in the file; the texts are copied, never exchanged.
+    auto& power = settings.PwrButtons;
+    for (int i = 1; i <= 6; ++i) {
+        power[i] = file.readString("PowerButtons", powerKey(i), "100");
+        power[i + 1] = file.readString("PowerButtons", powerKey(i + 1), "100");
+        const std::int32_t left = strToInt(power[i]);
+        const std::int32_t right = strToInt(power[i + 1]);
+        if (left > right)
+            power[i] = power[i + 1];
+    }
+
+    placement.left = readInteger(file, "Position", "Left", 500);
+    placement.top = readInteger(file, "Position", "Top", 200);
+    placement.onTop = readBool(file, "Position", "OnTop", false);
+}
+
+void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement)
+{
+    ProfileFile file(path);
+    file.writeString("PowerCMD", "SetHeader", settings.SetHeader);
+    file.writeString("PowerCMD", "GetHeader", settings.GetHeader);
+    file.writeString("PowerCMD", "Terminator", settings.Terminator);
+    file.writeString("PowerCMD", "StrLen", QByteArray::number(settings.StrLen));
+    file.writeString("Split", "Inverted", boolText(settings.SplitInverted));
+    for (int i = 1; i <= 7; ++i)
+        file.writeString("PowerButtons", powerKey(i), settings.PwrButtons[i]);
+    file.writeString("Position", "Left", QByteArray::number(placement.left));
+    file.writeString("Position", "Top", QByteArray::number(placement.top));
+    file.writeString("Position", "OnTop", boolText(placement.onTop));
+    file.flush();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "settings/RigSettings.h"
+
+#include <QString>
+
+// The settings file "RedIzerozi.ini": which keys it holds, in which order they are read and
+// written, and how their texts become the settings record and the window's placement.
+
+// The main window's own stored values.
+struct WindowPlacement {
+    int left = 958;
+    int top = 220;
+    bool onTop = false;
+};
+
+// "RedIzerozi.ini" in the folder of the running executable (not the working directory).
+QString settingsFilePath();
+
+// Tests point the program at another file.
+void setSettingsFilePathOverride(const QString& path); // empty: back to the default
+
+// Reads the settings in their fixed order into settings and placement. A power value that
+// is no integer raises ConversionError and stops there: what was read stays, the rest
+// (placement included) is left as it was.
+void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement);
+
+// Writes all 15 keys in their fixed order; raises FileWriteError "Unable to write to <path>".
+void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement);
