@@ -1,0 +1,42 @@
+#include "app/ClickableLabel.h"
+
+#include <QMouseEvent>
+
+ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    setAutoFillBackground(false); // transparent: the window's black shows through
+}
+
+void ClickableLabel::setAutoSize(AutoSize autoSize)
+{
+    m_autoSize = autoSize;
+    fitToText();
+}
+
+void ClickableLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    fitToText();
+}
+
+void ClickableLabel::fitToText()
+{
+    if (m_autoSize == AutoSize::KeepLeft)
+        resize(sizeHint());
+}
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,29 @@
+#include "app/TForm1.h"
+#include "platform/AppTitle.h"
+#include "platform/ErrorReporter.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QuitSignals.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrune"));
+
+    QtMessageBoxes messageBoxes;
+    MessageBoxes::setCurrent(&messageBoxes);
+
+    auto* form1 = new TForm1;
+
+    // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings
+    // are written.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, form1, &QWidget::close);
+
+    form1->show();
+    const int exitCode = QApplication::exec();
+    delete form1;
+    MessageBoxes::setCurrent(nullptr);
+    return exitCode;
+}

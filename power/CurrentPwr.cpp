@@ -1,0 +1,3 @@
+#include "power/CurrentPwr.h"
+
+QByteArray CurrentPwr;
