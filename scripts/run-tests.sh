@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrune with its tests and runs them (offscreen).
+#   scripts/run-tests.sh             plain build
+#   scripts/run-tests.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build;
+#                                    any sanitizer report fails the run
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+sanitize=OFF
+build="$top/build-tests"
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=ON
+  build="$top/build-sanitize"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp"
+fi
+
+"$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=$sanitize >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

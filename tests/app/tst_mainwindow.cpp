@@ -1,0 +1,510 @@
+#include "app/ClickableLabel.h"
+#include "fakes/FormFixture.h"
+#include "platform/Timer.h"
+#include "riglink/TOmniRigX.h"
+#include "settings/RigSettings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The keys of a settings file, "Section/Key=value", in file order.
+QStringList settingsKeys(const QString& path)
+{
+    QStringList keys;
+    QString section;
+    for (const QByteArray& rawLine : readFile(path).split('\n')) {
+        const QString line = QString::fromLatin1(rawLine).trimmed();
+        if (line.startsWith('[') && line.endsWith(']'))
+            section = line.mid(1, line.size() - 2);
+        else if (line.contains('='))
+            keys.append(section + '/' + line);
+    }
+    return keys;
+}
+
+const QStringList kDefaultKeys = {
+    "PowerCMD/SetHeader=EX048", "PowerCMD/GetHeader=EX048", "PowerCMD/Terminator=;",
+    "PowerCMD/StrLen=9",        "Split/Inverted=1",         "PowerButtons/PButton1=100",
+    "PowerButtons/PButton2=100", "PowerButtons/PButton3=100", "PowerButtons/PButton4=100",
+    "PowerButtons/PButton5=100", "PowerButtons/PButton6=100", "PowerButtons/PButton7=100",
+    "Position/Left=500",        "Position/Top=200",         "Position/OnTop=0",
+};
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint localPos, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF global = target->mapToGlobal(QPointF(localPos));
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(localPos), global, type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsHaveTheirPlaces_data();
+    void controlsHaveTheirPlaces();
+    void selfSizingLabelsKeepTheirLeftEdge_data();
+    void selfSizingLabelsKeepTheirLeftEdge();
+    void windowIsABlackFramelessPanel();
+    void controlsHaveTheirFontsAndColours_data();
+    void controlsHaveTheirFontsAndColours();
+    void buttonsCarryTagsAndTabOrder();
+    void powerBarStartsEmptyWithItsHint();
+    void popupMenuHasFourItems();
+
+    void creationConnectsAndStartsThePowerTimers();
+    void creationWritesAndRegistersTheFont();
+    void firstStartWithoutServerLeavesDefaultSettings();
+    void orderlyEndRewritesEveryKey();
+    void badPowerValueKeepsTheOperatorsFile();
+    void unwritableFontFileDoesNotCostTheRigLink();
+    void settingsPlaceTheWindow();
+    void alwaysOnTopTogglesAndIsStored();
+    void serverErrorFromMenuIsShownAndWindowGoesOn();
+    void settingsItemShowsOrRaisesTheDialog();
+
+    void pressOnBackgroundDragsTheWindow();
+    void pressOnControlsDoesNotDrag_data();
+    void pressOnControlsDoesNotDrag();
+    void exitClosesTheWindow();
+
+    void screenshot();
+};
+
+void TestMainWindow::controlsHaveTheirPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(0, 0, 281, 9);
+    QTest::newRow("Button1") << "Button1" << QRect(0, 8, 41, 17);
+    QTest::newRow("Button2") << "Button2" << QRect(40, 8, 41, 17);
+    QTest::newRow("Button3") << "Button3" << QRect(80, 8, 41, 17);
+    QTest::newRow("Button4") << "Button4" << QRect(120, 8, 41, 17);
+    QTest::newRow("Button5") << "Button5" << QRect(160, 8, 41, 17);
+    QTest::newRow("Button6") << "Button6" << QRect(200, 8, 41, 17);
+    QTest::newRow("Button7") << "Button7" << QRect(240, 8, 41, 17);
+    QTest::newRow("Button8") << "Button8" << QRect(0, 56, 73, 17);
+    QTest::newRow("Button9") << "Button9" << QRect(72, 56, 65, 17);
+    QTest::newRow("Button10") << "Button10" << QRect(136, 56, 73, 17);
+    QTest::newRow("Button11") << "Button11" << QRect(208, 56, 73, 17);
+    QTest::newRow("Label7 (fixed size)") << "Label7" << QRect(200, 27, 81, 9);
+}
+
+void TestMainWindow::controlsHaveTheirPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    FormFixture f;
+    TForm1& form = f.create();
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), form.clientArea());
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestMainWindow::selfSizingLabelsKeepTheirLeftEdge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label2") << "Label2" << QPoint(40, 30) << "00.000.00";
+    QTest::newRow("Label6") << "Label6" << QPoint(200, 40) << "00.000.00";
+    QTest::newRow("Label8") << "Label8" << QPoint(164, 43) << "VFO-B";
+    QTest::newRow("Label1") << "Label1" << QPoint(164, 25) << "SPLIT";
+    QTest::newRow("Label3") << "Label3" << QPoint(0, 43) << "VFO-A";
+}
+
+void TestMainWindow::selfSizingLabelsKeepTheirLeftEdge()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, topLeft);
+    QFETCH(QString, text);
+    FormFixture f;
+    TForm1& form = f.create();
+    auto* label = form.findChild<ClickableLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), topLeft);
+    QCOMPARE(label->size(), label->sizeHint());
+
+    const QSize before = label->size();
+    label->setText(text + text);
+    QCOMPARE(label->pos(), topLeft);
+    QVERIFY(label->width() > before.width());
+}
+
+void TestMainWindow::windowIsABlackFramelessPanel()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    QCOMPARE(form.objectName(), QString("Form1"));
+    QCOMPARE(form.windowTitle(), QString("Kestrune 1.02"));
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.clientArea()->size(), QSize(281, 73));
+    // The thin frame surrounds the client area evenly.
+    const QPoint inset = form.clientArea()->pos();
+    QVERIFY(inset.x() > 0 && inset.x() <= 4);
+    QCOMPARE(form.size(), QSize(281 + 2 * inset.x(), 73 + 2 * inset.y()));
+    QCOMPARE(form.clientArea()->palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(form.clientArea()->autoFillBackground());
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.windowIcon().availableSizes().size(), 6);
+}
+
+void TestMainWindow::controlsHaveTheirFontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("textColor");
+    const QColor lime(0, 255, 0), red(255, 0, 0), white(255, 255, 255);
+    QTest::newRow("Label2") << "Label2" << "VerODU_ZIZ" << 29 << true << lime;
+    QTest::newRow("Label6") << "Label6" << "VerODU_ZIZ" << 17 << true << lime;
+    QTest::newRow("Label7") << "Label7" << "VerODU_ZIZ" << 11 << true << lime;
+    QTest::newRow("Label8") << "Label8" << "Segoe UI" << 11 << true << red;
+    QTest::newRow("Label1") << "Label1" << "Segoe UI" << 11 << true << lime;
+    QTest::newRow("Label3") << "Label3" << "Segoe UI" << 11 << true << white;
+    QTest::newRow("Button1") << "Button1" << "Segoe UI" << 11 << false << QColor();
+    QTest::newRow("Button11") << "Button11" << "Segoe UI" << 11 << false << QColor();
+}
+
+void TestMainWindow::controlsHaveTheirFontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, textColor);
+    FormFixture f;
+    TForm1& form = f.create();
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->font().family(), family);
+    QCOMPARE(control->font().pixelSize(), pixelSize);
+    QCOMPARE(control->font().bold(), bold);
+    if (textColor.isValid()) {
+        QCOMPARE(control->palette().color(QPalette::WindowText), textColor);
+        QVERIFY(!control->autoFillBackground()); // transparent labels never paint a background
+    }
+}
+
+void TestMainWindow::buttonsCarryTagsAndTabOrder()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    const QList<QPushButton*> buttons = {form.Button1, form.Button2, form.Button3, form.Button4,
+                                         form.Button5, form.Button6, form.Button7, form.Button8,
+                                         form.Button9, form.Button10, form.Button11};
+    const QStringList captions = {"5W",       "10W",       "20W",      "40W",     "60W",     "80W",
+                                  "100W",     "<< -1kHz",  "< -100 Hz", "100Hz+ >", "1kHz+ >>"};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->text(), captions[i]);
+        QCOMPARE(buttons[i]->property("Tag").toInt(), i < 7 ? i + 1 : 0);
+        QVERIFY(buttons[i]->toolTip().isEmpty()); // hints are off for the window
+        if (i > 0)
+            QCOMPARE(buttons[i - 1]->nextInFocusChain(), buttons[i]);
+    }
+    QCOMPARE(form.Button11->nextInFocusChain(), form.ProgressBar1);
+}
+
+void TestMainWindow::powerBarStartsEmptyWithItsHint()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    QCOMPARE(form.ProgressBar1->minimum(), 0);
+    QCOMPARE(form.ProgressBar1->maximum(), 10000);
+    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.ProgressBar1->toolTip(), QString("Hint"));
+}
+
+void TestMainWindow::popupMenuHasFourItems()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    const QList<QAction*> actions = form.PopupMenu1->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions[0], form.OnTop1);
+    QCOMPARE(actions[0]->text(), QString("Always on top"));
+    QCOMPARE(actions[1]->text(), QString("OmniRig settings"));
+    QCOMPARE(actions[2]->text(), QString("Settings"));
+    QCOMPARE(actions[3]->text(), QString("Exit"));
+    QCOMPARE(form.contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void TestMainWindow::creationConnectsAndStartsThePowerTimers()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    QVERIFY(form.RigServer);
+    QVERIFY(f.server);
+    QCOMPARE(f.server->calls(), QStringList{"connect"});
+    QCOMPARE(form.DelayedAskTxPWR->interval(), 300);
+    QCOMPARE(form.CustomValidTimer->interval(), 2000);
+    QCOMPARE(form.Timer1->interval(), 0);
+    QCOMPARE(form.Timer2->interval(), 0);
+    QVERIFY(f.boxes.boxes.isEmpty());
+    // The server's events reach the window once connected.
+    QCOMPARE(RigSettings.GetHeader, QByteArray("EX048"));
+}
+
+void TestMainWindow::creationWritesAndRegistersTheFont()
+{
+    FormFixture f;
+    f.create();
+    QFile resource(":/FONT_LCD/MY_FONT");
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    const QByteArray fontBytes = resource.readAll();
+    QVERIFY(!fontBytes.isEmpty());
+    QCOMPARE(readFile(QDir(f.folder()).filePath("Font.ks")), fontBytes);
+    QVERIFY(QFontDatabase::families().contains("VerODU_ZIZ"));
+
+    f.destroy();
+    QVERIFY(QFile::exists(QDir(f.folder()).filePath("Font.ks"))); // left on disk
+    QVERIFY(!QFontDatabase::families().contains("VerODU_ZIZ"));   // no longer registered
+}
+
+void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings()
+{
+    FormFixture f;
+    f.failConnection();
+    TForm1& form = f.create();
+    QCOMPARE(f.boxes.boxes.size(), 1);
+    QCOMPARE(f.boxes.boxes[0].text, QString("OmniRig is not installed"));
+    QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
+    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::None);
+    // The rest of the creation sequence still runs.
+    QCOMPARE(form.DelayedAskTxPWR->interval(), 300);
+    QCOMPARE(form.CustomValidTimer->interval(), 2000);
+
+    f.destroy();
+    QCOMPARE(settingsKeys(f.settingsPath()), kDefaultKeys);
+}
+
+void TestMainWindow::orderlyEndRewritesEveryKey()
+{
+    FormFixture f;
+    f.writeSettingsFile("; the operator's note\n[PowerCMD]\nStrLen=$10\n[PowerButtons]\nPButton1=050\n"
+                        "Extra=kept\n[Position]\nLeft=10\nTop=20\n");
+    TForm1& form = f.create();
+    QCOMPARE(form.pos(), QPoint(10, 20));
+    form.move(30, 40);
+    f.destroy();
+
+    const QByteArray text = readFile(f.settingsPath());
+    QVERIFY(text.startsWith("; the operator's note\n"));
+    const QStringList keys = settingsKeys(f.settingsPath());
+    QVERIFY(keys.contains("PowerButtons/Extra=kept"));
+    QVERIFY(keys.contains("PowerCMD/StrLen=16"));
+    QVERIFY(keys.contains("PowerButtons/PButton1=050"));
+    QVERIFY(keys.contains("Position/Left=30"));
+    QVERIFY(keys.contains("Position/Top=40"));
+    QCOMPARE(keys.size(), 16);
+}
+
+void TestMainWindow::badPowerValueKeepsTheOperatorsFile()
+{
+    FormFixture f;
+    const QByteArray original = "[PowerCMD]\r\nSetHeader=PC\r\n[PowerButtons]\r\nPButton1=5\r\nPButton2=10\r\n"
+                                "PButton3=abc\r\n[Position]\r\nLeft=1\r\nTop=2\r\nOnTop=1\r\n";
+    f.writeSettingsFile(original);
+    TForm1& form = f.create();
+    QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
+    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
+    // The creation steps after the settings did not run.
+    QVERIFY(!form.RigServer);
+    QCOMPARE(form.DelayedAskTxPWR->interval(), 0);
+    QCOMPARE(form.pos(), QPoint(958, 220));
+    QVERIFY(!form.onTopChecked());
+    // A click that needs the rig now reports the missing link instead of crashing.
+    form.OmniRigsettings1->trigger();
+    QCOMPARE(f.boxes.boxes.size(), 2);
+
+    f.destroy();
+    QCOMPARE(readFile(f.settingsPath()), original);
+}
+
+void TestMainWindow::unwritableFontFileDoesNotCostTheRigLink()
+{
+    FormFixture f;
+    QVERIFY(QDir(f.folder()).mkdir("Font.ks")); // a folder where the font file should go
+    TForm1& form = f.create();
+    QCOMPARE(f.boxes.boxes.size(), 1);
+    QVERIFY2(f.boxes.boxes[0].text.startsWith("Cannot create file \"" + QDir(f.folder()).filePath("Font.ks")),
+             qPrintable(f.boxes.boxes[0].text));
+    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
+    QVERIFY(form.RigServer);
+    QCOMPARE(f.server->calls(), QStringList{"connect"});
+    QCOMPARE(form.CustomValidTimer->interval(), 2000);
+    f.destroy();
+    QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);
+}
+
+void TestMainWindow::settingsPlaceTheWindow()
+{
+    FormFixture f;
+    f.writeSettingsFile("[Position]\nLeft=-3000\nTop=0x10\nOnTop=-1\n");
+    TForm1& form = f.create();
+    QCOMPARE(form.pos(), QPoint(-3000, 16));
+    QVERIFY(form.onTopChecked());
+    QVERIFY(form.OnTop1->isChecked());
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestMainWindow::alwaysOnTopTogglesAndIsStored()
+{
+    QByteArray saved;
+    {
+        FormFixture f;
+        TForm1& form = f.create();
+        form.show();
+        QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
+        form.OnTop1->trigger();
+        QVERIFY(form.onTopChecked());
+        QVERIFY(form.OnTop1->isChecked());
+        QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(form.isVisible()); // changing the flag must not leave the window hidden
+
+        form.OnTop1->trigger();
+        QVERIFY(!form.onTopChecked());
+        QVERIFY(!form.OnTop1->isChecked());
+        QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
+
+        form.OnTop1->trigger();
+        form.move(321, 123);
+        f.destroy();
+        saved = readFile(f.settingsPath());
+    }
+    FormFixture next;
+    next.writeSettingsFile(saved);
+    TForm1& form = next.create();
+    QVERIFY(form.onTopChecked());
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(form.pos(), QPoint(321, 123));
+}
+
+void TestMainWindow::serverErrorFromMenuIsShownAndWindowGoesOn()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    f.server->failCall("write ServerDialogVisible", "Server dialog unavailable");
+    form.OmniRigsettings1->trigger();
+    QCOMPARE(f.boxes.texts(), QStringList{"Server dialog unavailable."});
+    QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
+
+    f.server->clearFailures();
+    form.OmniRigsettings1->trigger();
+    QCOMPARE(f.server->rigCalls().last(), QString("write ServerDialogVisible 1"));
+    QCOMPARE(f.boxes.boxes.size(), 1);
+}
+
+void TestMainWindow::settingsItemShowsOrRaisesTheDialog()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    QWidget dialog(nullptr, Qt::Dialog);
+    auto* edit = new QWidget(&dialog);
+    form.setSettingsDialog(&dialog);
+    form.Settings1->trigger();
+    QVERIFY(dialog.isVisible());
+    edit->setProperty("typed", true);
+    form.Settings1->trigger();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(edit->property("typed").toBool());
+    dialog.hide();
+}
+
+void TestMainWindow::pressOnBackgroundDragsTheWindow()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.move(100, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint start = form.pos();
+    QWidget* background = form.clientArea();
+    const QPoint press(5, 30); // bare black surface, left of the VFO A readout
+    QCOMPARE(background->childAt(press), nullptr);
+
+    sendMouse(background, QEvent::MouseButtonPress, press);
+    sendMouse(background, QEvent::MouseMove, press + QPoint(40, 25));
+    sendMouse(background, QEvent::MouseButtonRelease, press + QPoint(40, 25));
+    QCOMPARE(form.pos(), start + QPoint(40, 25));
+
+    // After the release, moving the pointer no longer moves the window.
+    sendMouse(background, QEvent::MouseMove, press + QPoint(90, 90));
+    QCOMPARE(form.pos(), start + QPoint(40, 25));
+}
+
+void TestMainWindow::pressOnControlsDoesNotDrag_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("button") << "Button1";
+    QTest::newRow("readout label") << "Label2";
+    QTest::newRow("caption label") << "Label3";
+    QTest::newRow("power bar") << "ProgressBar1";
+}
+
+void TestMainWindow::pressOnControlsDoesNotDrag()
+{
+    QFETCH(QString, name);
+    FormFixture f;
+    TForm1& form = f.create();
+    form.move(100, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QPoint start = form.pos();
+    QTest::mousePress(control, Qt::LeftButton, {}, QPoint(2, 2));
+    sendMouse(form.clientArea(), QEvent::MouseMove, QPoint(60, 60));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(form.pos(), start);
+}
+
+void TestMainWindow::exitClosesTheWindow()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.close1->trigger();
+    QVERIFY(!form.isVisible());
+    f.destroy();
+    QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);
+}
+
+// With KESTRUNE_SCREENSHOT_DIR set, saves the window as it looks at start.
+void TestMainWindow::screenshot()
+{
+    const QString folder = qEnvironmentVariable("KESTRUNE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("KESTRUNE_SCREENSHOT_DIR not set");
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.grab().toImage().scaled(form.size() * 2).save(QDir(folder).filePath("start.png")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
