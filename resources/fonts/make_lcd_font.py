@@ -15,6 +15,7 @@ import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
 from fontTools.ttLib.tables._c_m_a_p import cmap_classes
 
 FAMILY = "VerODU_ZIZ"
@@ -314,8 +315,6 @@ def build(out_path):
 
 
 def make_cmap(windows_map, mac_map):
-    from fontTools.ttLib import newTable
-
     mac = cmap_classes[6](6)
     mac.platformID, mac.platEncID, mac.language = 1, 0, 0
     mac.cmap = dict(mac_map)
