@@ -1,3 +1,8 @@
 #include "power/CurrentPwr.h"
 
 QByteArray CurrentPwr;
+
+QByteArray GetCurrentPwr()
+{
+    return CurrentPwr;
+}
