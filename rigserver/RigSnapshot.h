@@ -1,0 +1,22 @@
+#pragma once
+
+#include "riglink/RigStates.h"
+
+#include <cstdint>
+
+// The rig's values as the server last read them. Before the first poll the frequencies and
+// the mode are 0 and the states 1.
+struct RigSnapshot {
+    std::int32_t freqAHz = 0;
+    std::int32_t freqBHz = 0;
+    std::int32_t vfoState = RigState::VfoUnknown;
+    std::int32_t splitState = 1;
+    std::int32_t rigMode = 0;
+
+    bool operator==(const RigSnapshot&) const = default;
+};
+
+// The Params bits of what differs from before to after: the frequency bits, and for the
+// states and the mode the bit of the new value (or every bit of the kind when the new value
+// has none of its own).
+std::int32_t changedParams(const RigSnapshot& before, const RigSnapshot& after);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// Translations between rigctld's names and the rig-control server's state numbers.
+namespace RigStateMapping {
+
+enum class Vfo { Unknown, A, B };
+
+// rigctld's VFO names: "VFOA"/"VFOB", and "Main"/"Sub" as Hamlib's dummy rig says them.
+Vfo vfoFromName(const QByteArray& name);
+QByteArray vfoName(Vfo vfo);
+Vfo otherVfo(Vfo vfo);
+
+// VfoState as read: split off + A = 128, split on + A = 256, split on + B = 512,
+// split off + B = 1024, anything else 1.
+std::int32_t vfoState(Vfo current, bool splitOn);
+
+// Hamlib mode names ("USB", "CWR", "PKTUSB") to RigMode values and back; 0 / empty for a
+// mode the server has no number for.
+std::int32_t rigModeFromName(const QByteArray& name);
+QByteArray modeName(std::int32_t rigMode);
+
+} // namespace RigStateMapping

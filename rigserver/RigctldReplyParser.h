@@ -1,0 +1,48 @@
+#pragma once
+
+#include "rigserver/RigctldCommand.h"
+#include "rigserver/RigctldReply.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <deque>
+
+// Matches rigctld's reply stream to the requests sent, in order. It takes the bytes as they
+// arrive (lines split across reads, several lines in one read) and survives what a broken or
+// foreign server may send: garbage lines are dropped, a reply that names a later request
+// finishes the requests before it as unanswered, and "W" requests that rigctld leaves
+// without a reply (its dummy rig never answers) are finished when the next reply starts.
+class RigctldReplyParser {
+public:
+    void expect(quint64 id, const RigctldCommand& command);
+    QList<RigctldReply> feed(const QByteArray& bytes);
+
+    // Forgets all pending requests and buffered bytes (the connection was dropped).
+    void clear();
+
+    int pendingCount() const { return int(m_pending.size()); }
+    // Lines that matched no request since the last clear().
+    int garbageLines() const { return m_garbageLines; }
+
+private:
+    struct Pending {
+        quint64 id;
+        RigctldCommand command;
+    };
+
+    void takeLine(QByteArray line, QList<RigctldReply>& done);
+    bool finishRecord(const QByteArray& line, QList<RigctldReply>& done);
+    bool finishCheckVfoMode(const QByteArray& line, QList<RigctldReply>& done);
+    // Returns what remains of the line for the next request, or a null array when used up.
+    bool startRaw(const QByteArray& line, QByteArray& rest, QList<RigctldReply>& done);
+    void finishUnanswered(QList<RigctldReply>& done);
+    static RigctldReply replyFor(const Pending& pending);
+
+    std::deque<Pending> m_pending;
+    QByteArray m_buffer;
+    // A W reply's bytes were read; its "RPRT n" line comes next.
+    bool m_rawAwaitingResult = false;
+    QByteArray m_rawReply;
+    int m_garbageLines = 0;
+};

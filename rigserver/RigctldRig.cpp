@@ -1,0 +1,67 @@
+#include "rigserver/RigctldRig.h"
+
+#include "riglink/RigError.h"
+#include "rigserver/RigctldServer.h"
+
+RigctldServer& RigctldRig::server() const
+{
+    if (!m_server)
+        throw RigError("The rig-control server has been closed");
+    return *m_server;
+}
+
+std::int32_t RigctldRig::VfoAFreq()
+{
+    return server().snapshot().freqAHz;
+}
+
+void RigctldRig::SetVfoAFreq(std::int32_t hz)
+{
+    server().writeFreq(RigStateMapping::Vfo::A, hz);
+}
+
+std::int32_t RigctldRig::VfoBFreq()
+{
+    return server().snapshot().freqBHz;
+}
+
+void RigctldRig::SetVfoBFreq(std::int32_t hz)
+{
+    server().writeFreq(RigStateMapping::Vfo::B, hz);
+}
+
+std::int32_t RigctldRig::VfoState()
+{
+    return server().snapshot().vfoState;
+}
+
+void RigctldRig::SetVfoState(std::int32_t state)
+{
+    server().writeVfoState(state);
+}
+
+std::int32_t RigctldRig::SplitState()
+{
+    return server().snapshot().splitState;
+}
+
+void RigctldRig::SetSplitState(std::int32_t state)
+{
+    server().writeSplitState(state);
+}
+
+std::int32_t RigctldRig::RigMode()
+{
+    return server().snapshot().rigMode;
+}
+
+void RigctldRig::SetRigMode(std::int32_t mode)
+{
+    server().writeRigMode(mode);
+}
+
+void RigctldRig::SendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,
+                                const ByteArrayVariant& replyEnd)
+{
+    server().sendRigCommand(command, replyLength, replyEnd);
+}
