@@ -1,11 +1,142 @@
 // The display refresh: readouts, VFO and split indicators, blink ticks.
 #include "app/TForm1.h"
 
-void TForm1::RigStatusChange(int) {}
-void TForm1::RigParamsChange(int, int) {}
-void TForm1::UpdateRigView() {}
-void TForm1::ShowFrequencies() {}
-void TForm1::ShowActiveVfo() {}
-void TForm1::ShowSplit() {}
-void TForm1::Timer1Timer() {}
-void TForm1::Timer2Timer() {}
+#include "app/ClickableLabel.h"
+#include "display/ReadoutText.h"
+#include "display/SplitOffset.h"
+#include "display/SplitText.h"
+#include "platform/Timer.h"
+#include "riglink/IRigX.h"
+#include "riglink/RigStates.h"
+#include "riglink/TOmniRigX.h"
+
+#include <QColor>
+#include <QPalette>
+
+namespace {
+
+const QColor kLime{0x00, 0xFF, 0x00};
+const QColor kYellow{0xFF, 0xFF, 0x00};
+const QColor kRed{0xFF, 0x00, 0x00};
+const QColor kBlack{0x00, 0x00, 0x00};
+
+// Each blink phase of the split field lasts this long.
+constexpr int kBlinkIntervalMs = 500;
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// The label's own background colour. The labels are transparent, so it is kept but never
+// painted: what shows on screen is the text colour over the window's black.
+void setBackgroundColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+// The receiving VFO's caption is lime, the other one red.
+void showReceivingVfo(QWidget* vfoACaption, QWidget* vfoBCaption, bool vfoAReceives)
+{
+    setTextColor(vfoACaption, vfoAReceives ? kLime : kRed);
+    setTextColor(vfoBCaption, vfoAReceives ? kRed : kLime);
+}
+
+} // namespace
+
+void TForm1::RigStatusChange(int)
+{
+    // A status change of any rig refreshes the display, which always shows the first rig.
+    UpdateRigView();
+}
+
+void TForm1::RigParamsChange(int RigNumber, int)
+{
+    if (RigNumber == 1)
+        UpdateRigView();
+}
+
+void TForm1::UpdateRigView()
+{
+    ShowFrequencies();
+    ShowActiveVfo();
+    ShowSplit();
+    UpdatePwrButtons();
+}
+
+void TForm1::ShowFrequencies()
+{
+    const std::int32_t vfoAHz = rigServer().FirstRig()->VfoAFreq();
+    const std::int32_t vfoBHz = rigServer().FirstRig()->VfoBFreq();
+
+    // Compared in hertz: B is yellow even when the cut readout texts are the same.
+    setTextColor(Label6, vfoAHz == vfoBHz ? kLime : kYellow);
+    Label2->setText(readoutText(vfoAHz));
+    Label6->setText(readoutText(vfoBHz));
+}
+
+void TForm1::ShowActiveVfo()
+{
+    // Every comparison reads the state anew: up to four reads.
+    auto vfoState = [this] { return rigServer().FirstRig()->VfoState(); };
+    if (vfoState() == RigState::VfoAA || vfoState() == RigState::VfoAB)
+        showReceivingVfo(Label3, Label8, true);
+    else if (vfoState() == RigState::VfoBA || vfoState() == RigState::VfoBB)
+        showReceivingVfo(Label3, Label8, false);
+    // An unknown state leaves both captions as they are.
+}
+
+void TForm1::ShowSplit()
+{
+    if (rigServer().FirstRig()->SplitState() == RigState::SplitOff) {
+        Timer1->setInterval(0);
+        Timer2->setInterval(0);
+        Label7->setText(QStringLiteral("OFF"));
+        setBackgroundColor(Label7, clientArea()->palette().color(QPalette::Window));
+        setTextColor(Label7, kLime);
+        setTextColor(Label1, kLime);
+        return;
+    }
+
+    // Transmitting VFO minus receiving VFO; no offset when the rig is not in a split state.
+    std::int32_t offsetHz = 0;
+    const std::int32_t vfoState = rigServer().FirstRig()->VfoState();
+    if (vfoState == RigState::VfoAB) {
+        const std::int32_t vfoBHz = rigServer().FirstRig()->VfoBFreq();
+        const std::int32_t vfoAHz = rigServer().FirstRig()->VfoAFreq();
+        offsetHz = splitOffsetHz(vfoBHz, vfoAHz);
+    } else if (vfoState == RigState::VfoBA) {
+        const std::int32_t vfoAHz = rigServer().FirstRig()->VfoAFreq();
+        const std::int32_t vfoBHz = rigServer().FirstRig()->VfoBFreq();
+        offsetHz = splitOffsetHz(vfoAHz, vfoBHz);
+    }
+
+    Label7->setText(splitText(offsetHz));
+    setTextColor(Label1, kRed);
+    // Starts the blinking; while it already runs at this interval its rhythm is kept.
+    Timer1->setInterval(kBlinkIntervalMs);
+}
+
+void TForm1::Timer1Timer()
+{
+    // First phase: black text on the black window, so the offset disappears.
+    Timer2->setInterval(0);
+    Timer1->setInterval(0);
+    setBackgroundColor(Label7, kRed);
+    setTextColor(Label7, kBlack);
+    Timer2->setInterval(kBlinkIntervalMs);
+}
+
+void TForm1::Timer2Timer()
+{
+    // Second phase: the offset shows in red.
+    Timer1->setInterval(0);
+    Timer2->setInterval(0);
+    setBackgroundColor(Label7, kBlack);
+    setTextColor(Label7, kRed);
+    Timer1->setInterval(kBlinkIntervalMs);
+}
