@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// Cuts the byte stream arriving from the serial line into CAT commands, each ending in ';'.
+// Bytes of an unfinished command wait for the rest; a run of bytes longer than any command
+// without a ';' is dropped, so a stream of noise cannot grow the buffer without end.
+class CommandBuffer {
+public:
+    static constexpr int maxCommandBytes = 1024;
+
+    // Adds received bytes and returns the commands they complete, in order.
+    QList<QByteArray> append(const QByteArray& bytes);
+
+    QByteArray pending() const { return m_pending; }
+
+private:
+    QByteArray m_pending;
+};

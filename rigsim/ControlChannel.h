@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FaultMode.h"
+#include "SimulatedRig.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The simulator's run-time control: one text line in, the lines to print back out.
+// Every line is answered by "ok" (after the state line for "state") or by "error: <why>",
+// so a test can wait for one of those after each line it sends.
+//
+//   silent on|off    garbage on|off    slow <ms>
+//   freq-a <hz>      freq-b <hz>       rx a|b     tx a|b
+//   mode <n>         power <nnn>       state
+class ControlChannel {
+public:
+    ControlChannel(SimulatedRig& rig, FaultMode& faults);
+
+    QList<QByteArray> execute(const QByteArray& line);
+
+    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode=2 power=050"
+    QByteArray stateLine() const;
+
+private:
+    QByteArray apply(const QByteArray& verb, const QByteArray& argument);
+
+    SimulatedRig& m_rig;
+    FaultMode& m_faults;
+};

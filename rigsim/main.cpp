@@ -1,0 +1,171 @@
+// kestrune-rigsim: a simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.
+//
+// Prints the pseudo-terminal's device path as the first line of stdout, then answers CAT
+// commands on it until it is killed. Drive it with Hamlib's TS-2000 backend, for example
+//   rigctld -m 2014 -r <device> -s 9600
+//
+// Options:
+//   --log FILE      append every command received to FILE, as received (with its ';'),
+//                   one per line, flushed at once
+//   --silent        answer nothing
+//   --slow MS       delay each answer by MS milliseconds
+//   --garbage       answer every command (sets too) with noise ending in ';'
+//   --freq-a HZ     VFO A frequency at start (default 14074000)
+//   --freq-b HZ     VFO B frequency at start (default 14076000)
+//   --power NNN     transmit power menu value (EX048) at start, 0-999 (default 050)
+//
+// Control lines on stdin, each answered on stdout by "ok" or by "error: <why>":
+//   silent on|off   garbage on|off   slow <ms>
+//   freq-a <hz>     freq-b <hz>      rx a|b     tx a|b     (rx and tx are set independently)
+//   mode <n>        power <nnn>
+//   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode=<n> power=<nnn>",
+//                   then "ok"
+// When stdin is a pipe and it closes (the program that started the simulator has gone), the
+// simulator exits; with stdin on a terminal or /dev/null it runs until it is killed.
+
+#include "ControlChannel.h"
+#include "FaultMode.h"
+#include "PtyPort.h"
+#include "RigSession.h"
+#include "SimulatedRig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void printLine(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void failStart(const QString& message)
+{
+    std::fprintf(stderr, "kestrune-rigsim: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+bool stdinIsPipe()
+{
+    struct stat info {};
+    return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+// Reads the control lines from stdin as they arrive.
+class StdinReader : public QObject {
+public:
+    explicit StdinReader(ControlChannel& channel) : m_channel(channel), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &StdinReader::readAvailable);
+    }
+
+private:
+    void readAvailable()
+    {
+        char buffer[512];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            return;
+        if (count <= 0) {
+            m_notifier.setEnabled(false);
+            if (count == 0 && stdinIsPipe())
+                QCoreApplication::quit();
+            return;
+        }
+        m_pending.append(buffer, count);
+        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            if (line.trimmed().isEmpty())
+                continue;
+            for (const QByteArray& answer : m_channel.execute(line))
+                printLine(answer);
+        }
+    }
+
+    ControlChannel& m_channel;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Started in the background of a shell, reading the terminal must fail rather than stop us.
+    std::signal(SIGTTIN, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrune-rigsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.\n"
+        "Prints the device path on the first line, then answers CAT commands on it.\n"
+        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
+        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
+        "  rx a|b, tx a|b, mode <n>, power <nnn>,\n"
+        "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode=.. power=.., then ok).\n"
+        "Exits when stdin is a pipe and it closes."));
+    parser.addHelpOption();
+    const QCommandLineOption logOption(QStringLiteral("log"),
+        QStringLiteral("Append every command received to <file>, one per line."), QStringLiteral("file"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
+    const QCommandLineOption slowOption(QStringLiteral("slow"),
+        QStringLiteral("Delay each answer by <ms> milliseconds."), QStringLiteral("ms"));
+    const QCommandLineOption garbageOption(QStringLiteral("garbage"),
+        QStringLiteral("Answer every command with noise."));
+    const QCommandLineOption freqAOption(QStringLiteral("freq-a"),
+        QStringLiteral("VFO A frequency at start (default 14074000)."), QStringLiteral("hz"));
+    const QCommandLineOption freqBOption(QStringLiteral("freq-b"),
+        QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
+    const QCommandLineOption powerOption(QStringLiteral("power"),
+        QStringLiteral("Power menu (EX048) value at start, 0-999 (default 050)."), QStringLiteral("nnn"));
+    parser.addOptions({logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption,
+                       powerOption});
+    parser.process(app);
+
+    SimulatedRig rig;
+    FaultMode faults;
+    ControlChannel control(rig, faults);
+
+    // Start-up options go through the control channel, so both check values the same way.
+    const auto applyStartOption = [&](const QCommandLineOption& option, const QByteArray& verb) {
+        if (!parser.isSet(option))
+            return;
+        const QList<QByteArray> answer = control.execute(verb + ' ' + parser.value(option).toLatin1());
+        if (answer.last() != "ok")
+            failStart(QStringLiteral("--%1: %2").arg(QString::fromLatin1(verb), QString::fromLatin1(answer.last())));
+    };
+    applyStartOption(freqAOption, "freq-a");
+    applyStartOption(freqBOption, "freq-b");
+    applyStartOption(powerOption, "power");
+    applyStartOption(slowOption, "slow");
+    faults.silent = parser.isSet(silentOption);
+    faults.garbage = parser.isSet(garbageOption);
+
+    QFile log;
+    if (parser.isSet(logOption)) {
+        log.setFileName(parser.value(logOption));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+            failStart(QStringLiteral("cannot open log %1: %2").arg(log.fileName(), log.errorString()));
+    }
+
+    PtyPort port;
+    if (!port.open())
+        failStart(port.errorString());
+    RigSession session(port, rig, faults, log.isOpen() ? &log : nullptr);
+    StdinReader stdinReader(control);
+
+    printLine(port.slavePath().toLocal8Bit());
+    return app.exec();
+}
