@@ -20,7 +20,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(const QByteArray& text)
+QByteArrayView trimBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -28,49 +28,49 @@ QByteArray trimBlanks(const QByteArray& text)
         ++begin;
     while (end > begin && isBlank(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 // Names match regardless of letter case (ASCII letters only, as the bytes may be anything).
-QByteArray nameKey(const QByteArray& name)
+QByteArray nameKey(QByteArrayView name)
 {
-    return trimBlanks(name).toLower();
+    return trimBlanks(name).toByteArray().toLower();
 }
 
 // "[name]" with optional blanks around it and anything after the last "]" ignored.
-bool parseSectionHeader(const QByteArray& line, QByteArray& name)
+bool parseSectionHeader(QByteArrayView line, QByteArrayView& name)
 {
-    const QByteArray text = trimBlanks(line);
+    const QByteArrayView text = trimBlanks(line);
     if (!text.startsWith('['))
         return false;
     const qsizetype close = text.lastIndexOf(']');
     if (close <= 0)
         return false;
-    name = trimBlanks(text.mid(1, close - 1));
+    name = trimBlanks(text.sliced(1, close - 1));
     return true;
 }
 
 // "name=value"; comment lines (";") and lines without "=" or without a name are no keys.
-bool parseKeyLine(const QByteArray& line, QByteArray& name, QByteArray& value)
+bool parseKeyLine(QByteArrayView line, QByteArrayView& name, QByteArrayView& value)
 {
-    const QByteArray text = trimBlanks(line);
+    const QByteArrayView text = trimBlanks(line);
     if (text.isEmpty() || text.startsWith(';'))
         return false;
     const qsizetype equals = text.indexOf('=');
     if (equals <= 0)
         return false;
-    name = trimBlanks(text.left(equals));
+    name = trimBlanks(text.first(equals));
     if (name.isEmpty())
         return false;
-    value = trimBlanks(text.mid(equals + 1));
+    value = trimBlanks(text.sliced(equals + 1));
     return true;
 }
 
-QByteArray unquoted(const QByteArray& value)
+QByteArrayView unquoted(QByteArrayView value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
         && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
+        return value.sliced(1, value.size() - 2);
     return value;
 }
 
@@ -88,32 +88,54 @@ QByteArray singleLine(const QByteArray& value)
 } // namespace
 
 struct ProfileFile::Data {
+    enum class Ending : quint8 { None, Lf, CrLf };
     struct Line {
-        QByteArray text;
-        QByteArray ending; // "\r\n", "\n", or empty for a last line without one
+        QByteArray text; // shares the bytes of the file as read until it is rewritten
+        Ending ending;
     };
     // The lines of one section, its "[name]" line first. The lines before the first
-    // section form a section without a name that no lookup reaches.
+    // section form a section without a name that no lookup reaches. A section's keys are
+    // indexed once, when it is first used.
     struct Section {
         std::vector<Line> lines;
+        bool indexed = false;
         QHash<QByteArray, qsizetype> keyLines; // lower-case name -> first line holding it
         qsizetype lastKeyLine = 0;
+
+        void index();
     };
 
     QString path;
-    QByteArray newline = "\n";
+    QByteArray bytes; // the file as read; the lines point into it
+    Ending newline = Ending::Lf;
     std::vector<Section> sections;
     QHash<QByteArray, qsizetype> sectionIndex; // lower-case name -> first section of that name
     bool unreadable = false;
     bool dirty = false;
 
-    void load(const QByteArray& bytes);
-    void addLine(QByteArray text, QByteArray ending);
-    const Line* findKey(const QByteArray& section, const QByteArray& key) const;
+    void load();
+    Section* findSection(QByteArrayView name);
     QByteArray serialise() const;
 };
 
-void ProfileFile::Data::load(const QByteArray& bytes)
+void ProfileFile::Data::Section::index()
+{
+    if (indexed)
+        return;
+    indexed = true;
+    QByteArrayView name;
+    QByteArrayView value;
+    for (qsizetype i = 1; i < qsizetype(lines.size()); ++i) {
+        if (!parseKeyLine(lines[std::size_t(i)].text, name, value))
+            continue;
+        const QByteArray lower = name.toByteArray().toLower();
+        if (!keyLines.contains(lower))
+            keyLines.insert(lower, i);
+        lastKeyLine = i;
+    }
+}
+
+void ProfileFile::Data::load()
 {
     sections.clear();
     sectionIndex.clear();
@@ -122,74 +144,70 @@ void ProfileFile::Data::load(const QByteArray& bytes)
     bool styleKnown = false;
     qsizetype start = 0;
     while (start < bytes.size()) {
-        const qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            addLine(bytes.mid(start), {});
-            break;
-        }
-        qsizetype end = lf;
-        QByteArray ending = "\n";
-        if (end > start && bytes[end - 1] == '\r') {
+        qsizetype lf = bytes.indexOf('\n', start);
+        qsizetype end = lf < 0 ? bytes.size() : lf;
+        Ending ending = lf < 0 ? Ending::None : Ending::Lf;
+        if (lf >= 0 && end > start && bytes[end - 1] == '\r') {
             --end;
-            ending = "\r\n";
+            ending = Ending::CrLf;
         }
-        if (!styleKnown) {
+        if (!styleKnown && ending != Ending::None) {
             newline = ending;
             styleKnown = true;
         }
-        addLine(bytes.mid(start, end - start), ending);
+        Line line{QByteArray::fromRawData(bytes.constData() + start, end - start), ending};
+        QByteArrayView name;
+        if (parseSectionHeader(line.text, name)) {
+            sections.emplace_back();
+            // The first section of a name is the one lookups use.
+            const QByteArray lower = name.toByteArray().toLower();
+            if (!sectionIndex.contains(lower))
+                sectionIndex.insert(lower, qsizetype(sections.size()) - 1);
+        }
+        sections.back().lines.push_back(std::move(line));
+        if (lf < 0)
+            break;
         start = lf + 1;
     }
 }
 
-void ProfileFile::Data::addLine(QByteArray text, QByteArray ending)
+ProfileFile::Data::Section* ProfileFile::Data::findSection(QByteArrayView name)
 {
-    QByteArray name;
-    QByteArray value;
-    if (parseSectionHeader(text, name)) {
-        sections.emplace_back();
-        // The first section of a name is the one lookups use.
-        const QByteArray lower = name.toLower();
-        if (!sectionIndex.contains(lower))
-            sectionIndex.insert(lower, qsizetype(sections.size()) - 1);
-        sections.back().lines.push_back({std::move(text), std::move(ending)});
-        return;
-    }
-    Section& section = sections.back();
-    section.lines.push_back({std::move(text), std::move(ending)});
-    const qsizetype index = qsizetype(section.lines.size()) - 1;
-    if (parseKeyLine(section.lines.back().text, name, value)) {
-        const QByteArray lower = name.toLower();
-        if (!section.keyLines.contains(lower))
-            section.keyLines.insert(lower, index);
-        section.lastKeyLine = index;
-    }
-}
-
-const ProfileFile::Data::Line* ProfileFile::Data::findKey(const QByteArray& section,
-                                                        const QByteArray& key) const
-{
-    const auto s = sectionIndex.constFind(nameKey(section));
-    if (s == sectionIndex.constEnd())
+    const auto found = sectionIndex.constFind(nameKey(name));
+    if (found == sectionIndex.constEnd())
         return nullptr;
-    const Section& found = sections[std::size_t(*s)];
-    const auto k = found.keyLines.constFind(nameKey(key));
-    if (k == found.keyLines.constEnd())
-        return nullptr;
-    return &found.lines[std::size_t(*k)];
+    Section* section = &sections[std::size_t(*found)];
+    section->index();
+    return section;
 }
 
 QByteArray ProfileFile::Data::serialise() const
 {
-    QByteArray out;
+    const auto endingText = [](Ending ending) -> QByteArrayView {
+        switch (ending) {
+        case Ending::CrLf:
+            return "\r\n";
+        case Ending::Lf:
+            return "\n";
+        case Ending::None:
+            break;
+        }
+        return {};
+    };
     const Line* last = nullptr;
-    for (const Section& section : sections)
+    qsizetype size = 0;
+    for (const Section& section : sections) {
+        for (const Line& line : section.lines)
+            size += line.text.size() + 2;
         if (!section.lines.empty())
             last = &section.lines.back();
+    }
+    QByteArray out;
+    out.reserve(size);
     for (const Section& section : sections) {
         for (const Line& line : section.lines) {
             out += line.text;
-            out += (line.ending.isEmpty() && &line != last) ? newline : line.ending;
+            out += endingText((line.ending == Ending::None && &line != last) ? newline : line.ending);
         }
     }
     return out;
@@ -199,14 +217,13 @@ ProfileFile::ProfileFile(const QString& path) : d(std::make_unique<Data>())
 {
     d->path = QFileInfo(path).absoluteFilePath();
     QFile file(d->path);
-    QByteArray bytes;
     if (file.exists()) {
         if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+            d->bytes = file.readAll();
         else
             d->unreadable = true;
     }
-    d->load(bytes);
+    d->load();
 }
 
 ProfileFile::~ProfileFile() = default;
@@ -219,49 +236,53 @@ QString ProfileFile::path() const
 QByteArray ProfileFile::readString(const QByteArray& section, const QByteArray& key,
                                    const QByteArray& defaultValue) const
 {
-    const Data::Line* line = d->findKey(section, key);
-    if (!line)
+    const Data::Section* found = d->findSection(section);
+    if (!found)
         return defaultValue;
-    QByteArray name;
-    QByteArray value;
-    parseKeyLine(line->text, name, value);
-    return unquoted(value).left(kMaxValueLength);
+    const auto k = found->keyLines.constFind(nameKey(key));
+    if (k == found->keyLines.constEnd())
+        return defaultValue;
+    QByteArrayView name;
+    QByteArrayView value;
+    parseKeyLine(found->lines[std::size_t(*k)].text, name, value);
+    return unquoted(value).first(qMin(unquoted(value).size(), kMaxValueLength)).toByteArray();
 }
 
 void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
                               const QByteArray& value)
 {
     d->dirty = true;
-    const QByteArray sectionName = trimBlanks(section);
-    const QByteArray keyName = trimBlanks(key);
+    const QByteArray sectionName = trimBlanks(section).toByteArray();
+    const QByteArray keyName = trimBlanks(key).toByteArray();
     const QByteArray text = singleLine(value);
 
-    auto s = d->sectionIndex.constFind(sectionName.toLower());
-    if (s == d->sectionIndex.constEnd()) {
+    Data::Section* target = d->findSection(sectionName);
+    if (!target) {
         // A new section goes to the end of the file, after a blank line.
         Data::Section& lastSection = d->sections.back();
         if (!lastSection.lines.empty() && !trimBlanks(lastSection.lines.back().text).isEmpty())
             lastSection.lines.push_back({QByteArray(), d->newline});
         d->sections.emplace_back();
-        d->sections.back().lines.push_back({'[' + sectionName + ']', d->newline});
-        s = d->sectionIndex.insert(sectionName.toLower(), qsizetype(d->sections.size()) - 1);
+        target = &d->sections.back();
+        target->lines.push_back({'[' + sectionName + ']', d->newline});
+        target->indexed = true;
+        d->sectionIndex.insert(sectionName.toLower(), qsizetype(d->sections.size()) - 1);
     }
-    Data::Section& target = d->sections[std::size_t(*s)];
 
-    const auto k = target.keyLines.constFind(keyName.toLower());
-    if (k != target.keyLines.constEnd()) {
-        Data::Line& line = target.lines[std::size_t(*k)];
-        QByteArray fileName;
-        QByteArray oldValue;
+    const auto k = target->keyLines.constFind(keyName.toLower());
+    if (k != target->keyLines.constEnd()) {
+        Data::Line& line = target->lines[std::size_t(*k)];
+        QByteArrayView fileName;
+        QByteArrayView oldValue;
         parseKeyLine(line.text, fileName, oldValue);
-        line.text = fileName + '=' + text;
+        line.text = fileName.toByteArray() + '=' + text;
         return;
     }
 
-    const qsizetype at = target.lastKeyLine + 1;
-    target.lines.insert(target.lines.begin() + at, {keyName + '=' + text, d->newline});
-    target.keyLines.insert(keyName.toLower(), at);
-    target.lastKeyLine = at;
+    const qsizetype at = target->lastKeyLine + 1;
+    target->lines.insert(target->lines.begin() + at, {keyName + '=' + text, d->newline});
+    target->keyLines.insert(keyName.toLower(), at);
+    target->lastKeyLine = at;
 }
 
 void ProfileFile::flush()
