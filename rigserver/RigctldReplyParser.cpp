@@ -168,18 +168,11 @@ bool RigctldReplyParser::finishCheckVfoMode(const QByteArray& line, QList<Rigctl
 bool RigctldReplyParser::finishRecord(const QByteArray& line, QList<RigctldReply>& done)
 {
     const Pending& head = m_pending.front();
-    int result = 0;
-    if (parseResult(line.trimmed(), result)) {
-        // A bare result line: rigctld refused the request before naming it.
-        RigctldReply reply = replyFor(head);
-        reply.answered = true;
-        reply.result = result;
-        done.append(reply);
-        m_pending.pop_front();
-        return true;
-    }
+    // A bare "RPRT n" line is no reply to a named request: taking it as one would let the
+    // tail of a broken custom reply stand in for the next request's answer.
     if (!startsWithName(line, head.command.name))
         return false;
+    int result = 0;
     QList<QByteArray> fields = line.split(';');
     while (!fields.isEmpty() && fields.last().trimmed().isEmpty())
         fields.removeLast();
