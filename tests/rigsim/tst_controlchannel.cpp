@@ -1,0 +1,114 @@
+#include "rigsim/ControlChannel.h"
+
+#include <QTest>
+
+class TestControlChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void changesState_data();
+    void changesState();
+    void setsFaultMode();
+    void controlAndCatSeeTheSameRig();
+};
+
+void TestControlChannel::changesState_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("state");
+
+    const QByteArray start = "freq-a=14074000 freq-b=14076000 rx=a tx=a mode=2 power=050";
+    QTest::newRow("state") << QByteArray("state") << start << start;
+    QTest::newRow("freq-a") << QByteArray("freq-a 7074000") << QByteArray("ok")
+                            << QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode=2 power=050");
+    QTest::newRow("freq-b") << QByteArray("freq-b 3573000") << QByteArray("ok")
+                            << QByteArray("freq-a=14074000 freq-b=3573000 rx=a tx=a mode=2 power=050");
+    QTest::newRow("rx leaves tx") << QByteArray("rx b") << QByteArray("ok")
+                                  << QByteArray("freq-a=14074000 freq-b=14076000 rx=b tx=a mode=2 power=050");
+    QTest::newRow("tx") << QByteArray("tx b") << QByteArray("ok")
+                        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=b mode=2 power=050");
+    QTest::newRow("mode") << QByteArray("mode 3") << QByteArray("ok")
+                          << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode=3 power=050");
+    QTest::newRow("power") << QByteArray("power 5") << QByteArray("ok")
+                           << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode=2 power=005");
+    QTest::newRow("blanks and line end") << QByteArray("  power   100 \r") << QByteArray("ok")
+                                         << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode=2 power=100");
+
+    QTest::newRow("unknown") << QByteArray("volume 3") << QByteArray("error: unknown command volume") << start;
+    QTest::newRow("no value") << QByteArray("freq-a") << QByteArray("error: expected a command and one value: freq-a")
+                              << start;
+    QTest::newRow("negative frequency") << QByteArray("freq-a -5") << QByteArray("error: expected a frequency in Hz")
+                                        << start;
+    QTest::newRow("frequency too large") << QByteArray("freq-b 100000000000")
+                                         << QByteArray("error: frequency out of range") << start;
+    QTest::newRow("bad VFO") << QByteArray("rx c") << QByteArray("error: expected a or b") << start;
+    QTest::newRow("bad mode") << QByteArray("mode 8") << QByteArray("error: expected a mode number 1-7 or 9")
+                              << start;
+    QTest::newRow("huge mode") << QByteArray("mode 4294967298") << QByteArray("error: expected a mode number 1-7 or 9")
+                               << start;
+    QTest::newRow("power too large") << QByteArray("power 1000") << QByteArray("error: expected a power value 0-999")
+                                     << start;
+}
+
+void TestControlChannel::changesState()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, state);
+    SimulatedRig rig;
+    FaultMode faults;
+    ControlChannel channel(rig, faults);
+
+    const QList<QByteArray> answers = channel.execute(line);
+    QCOMPARE(answers.first(), answer);
+    if (answer == state)
+        QCOMPARE(answers.value(1), QByteArray("ok")); // "state" ends with ok like every line
+    else
+        QCOMPARE(answers.size(), 1);
+    QCOMPARE(channel.stateLine(), state);
+}
+
+void TestControlChannel::setsFaultMode()
+{
+    SimulatedRig rig;
+    FaultMode faults;
+    ControlChannel channel(rig, faults);
+
+    QCOMPARE(channel.execute("silent on"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("garbage on"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("slow 250"), QList<QByteArray> {"ok"});
+    QVERIFY(faults.silent);
+    QVERIFY(faults.garbage);
+    QCOMPARE(faults.slowMs, 250);
+
+    QCOMPARE(channel.execute("silent yes"), QList<QByteArray> {"error: expected on or off"});
+    QCOMPARE(channel.execute("slow -1"), QList<QByteArray> {"error: expected a delay in milliseconds"});
+    QVERIFY(faults.silent);
+    QCOMPARE(faults.slowMs, 250);
+
+    QCOMPARE(channel.execute("silent off"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("garbage off"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("slow 0"), QList<QByteArray> {"ok"});
+    QVERIFY(!faults.silent);
+    QVERIFY(!faults.garbage);
+    QCOMPARE(faults.slowMs, 0);
+}
+
+void TestControlChannel::controlAndCatSeeTheSameRig()
+{
+    SimulatedRig rig;
+    FaultMode faults;
+    ControlChannel channel(rig, faults);
+
+    channel.execute("freq-b 7010000");
+    channel.execute("rx b");
+    QCOMPARE(rig.handle("FB;"), QByteArray("FB00007010000;"));
+    QCOMPARE(rig.handle("IF;").mid(30, 3), QByteArray("101")); // receive on B, split
+
+    rig.handle("FR0;");
+    rig.handle("EX048100;");
+    QCOMPARE(channel.stateLine(), QByteArray("freq-a=14074000 freq-b=7010000 rx=a tx=a mode=2 power=100"));
+}
+
+QTEST_APPLESS_MAIN(TestControlChannel)
+#include "tst_controlchannel.moc"

@@ -1,0 +1,169 @@
+#include "rigsim/SimulatedRig.h"
+
+#include <QTest>
+
+class TestSimulatedRig : public QObject {
+    Q_OBJECT
+private slots:
+    void answersFromStartState_data();
+    void answersFromStartState();
+    void setsThenReads_data();
+    void setsThenReads();
+    void infoReplyColumns_data();
+    void infoReplyColumns();
+    void rejectedSetChangesNothing_data();
+    void rejectedSetChangesNothing();
+};
+
+void TestSimulatedRig::answersFromStartState_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("identity") << QByteArray("ID;") << QByteArray("ID019;");
+    QTest::newRow("power state") << QByteArray("PS;") << QByteArray("PS1;");
+    QTest::newRow("power on") << QByteArray("PS1;") << QByteArray();
+    QTest::newRow("auto information") << QByteArray("AI;") << QByteArray("AI0;");
+    QTest::newRow("auto information off") << QByteArray("AI0;") << QByteArray();
+    QTest::newRow("info") << QByteArray("IF;") << QByteArray("IF00014074000     +000000000020000000;");
+    QTest::newRow("VFO A") << QByteArray("FA;") << QByteArray("FA00014074000;");
+    QTest::newRow("VFO B") << QByteArray("FB;") << QByteArray("FB00014076000;");
+    QTest::newRow("receive VFO") << QByteArray("FR;") << QByteArray("FR0;");
+    QTest::newRow("transmit VFO") << QByteArray("FT;") << QByteArray("FT0;");
+    QTest::newRow("mode") << QByteArray("MD;") << QByteArray("MD2;");
+    QTest::newRow("satellite mode") << QByteArray("SA;") << QByteArray("SA000000        ;");
+    QTest::newRow("power menu") << QByteArray("EX048;") << QByteArray("EX048050;");
+    QTest::newRow("empty command") << QByteArray(";") << QByteArray();
+
+    QTest::newRow("unknown command") << QByteArray("XY;") << QByteArray("?;");
+    QTest::newRow("too short") << QByteArray("F;") << QByteArray("?;");
+    QTest::newRow("no terminator") << QByteArray("FA") << QByteArray("?;");
+    QTest::newRow("frequency too short") << QByteArray("FA1407400;") << QByteArray("?;");
+    QTest::newRow("frequency too long") << QByteArray("FA000140740000;") << QByteArray("?;");
+    QTest::newRow("frequency not digits") << QByteArray("FA0001407400x;") << QByteArray("?;");
+    QTest::newRow("frequency with sign") << QByteArray("FA-0014074000;") << QByteArray("?;");
+    QTest::newRow("memory as receive VFO") << QByteArray("FR2;") << QByteArray("?;");
+    QTest::newRow("transmit VFO not a digit") << QByteArray("FTB;") << QByteArray("?;");
+    QTest::newRow("unused mode 8") << QByteArray("MD8;") << QByteArray("?;");
+    QTest::newRow("mode 0") << QByteArray("MD0;") << QByteArray("?;");
+    QTest::newRow("other menu item") << QByteArray("EX049;") << QByteArray("?;");
+    QTest::newRow("power with two digits") << QByteArray("EX04875;") << QByteArray("?;");
+    QTest::newRow("power with four digits") << QByteArray("EX0480750;") << QByteArray("?;");
+    QTest::newRow("power not digits") << QByteArray("EX048 75;") << QByteArray("?;");
+    QTest::newRow("identity with parameter") << QByteArray("ID1;") << QByteArray("?;");
+    QTest::newRow("auto information 4") << QByteArray("AI4;") << QByteArray("?;");
+    QTest::newRow("power off") << QByteArray("PS0;") << QByteArray("?;");
+    QTest::newRow("bytes after command") << QByteArray("FA;\n") << QByteArray("?;");
+    QTest::newRow("zero byte") << QByteArray("F\0A;", 4) << QByteArray("?;");
+}
+
+void TestSimulatedRig::answersFromStartState()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    SimulatedRig rig;
+    QCOMPARE(rig.handle(command), reply);
+}
+
+void TestSimulatedRig::setsThenReads_data()
+{
+    QTest::addColumn<QList<QByteArray>>("sets");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("reply");
+
+    using Commands = QList<QByteArray>;
+    QTest::newRow("VFO A") << Commands {"FA00014075000;"} << QByteArray("FA;") << QByteArray("FA00014075000;");
+    QTest::newRow("VFO B") << Commands {"FB00007010000;"} << QByteArray("FB;") << QByteArray("FB00007010000;");
+    QTest::newRow("VFO A leaves B") << Commands {"FA00007010000;"} << QByteArray("FB;") << QByteArray("FB00014076000;");
+    QTest::newRow("highest frequency") << Commands {"FA99999999999;"} << QByteArray("FA;") << QByteArray("FA99999999999;");
+    QTest::newRow("receive VFO") << Commands {"FR1;"} << QByteArray("FR;") << QByteArray("FR1;");
+    QTest::newRow("receive VFO sets transmit VFO") << Commands {"FR1;"} << QByteArray("FT;") << QByteArray("FT1;");
+    QTest::newRow("receive VFO ends split") << Commands {"FT1;", "FR0;"} << QByteArray("FT;") << QByteArray("FT0;");
+    QTest::newRow("transmit VFO alone") << Commands {"FT1;"} << QByteArray("FT;") << QByteArray("FT1;");
+    QTest::newRow("transmit VFO leaves receive") << Commands {"FT1;"} << QByteArray("FR;") << QByteArray("FR0;");
+    QTest::newRow("split on B") << Commands {"FR1;", "FT0;"} << QByteArray("FR;") << QByteArray("FR1;");
+    QTest::newRow("mode") << Commands {"MD1;"} << QByteArray("MD;") << QByteArray("MD1;");
+    QTest::newRow("mode FSK-R") << Commands {"MD9;"} << QByteArray("MD;") << QByteArray("MD9;");
+    QTest::newRow("power") << Commands {"EX048075;"} << QByteArray("EX048;") << QByteArray("EX048075;");
+    QTest::newRow("power zero") << Commands {"EX048000;"} << QByteArray("EX048;") << QByteArray("EX048000;");
+    QTest::newRow("power twice") << Commands {"EX048100;", "EX048005;"} << QByteArray("EX048;")
+                                 << QByteArray("EX048005;");
+    QTest::newRow("auto information") << Commands {"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
+    QTest::newRow("info follows receive VFO B") << Commands {"FB00007010000;", "FR1;"} << QByteArray("IF;")
+                                                << QByteArray("IF00007010000     +000000000021000000;");
+}
+
+void TestSimulatedRig::setsThenReads()
+{
+    QFETCH(QList<QByteArray>, sets);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, reply);
+    SimulatedRig rig;
+    for (const QByteArray& command : sets)
+        QCOMPARE(rig.handle(command), QByteArray()); // a set is never answered
+    QCOMPARE(rig.handle(query), reply);
+}
+
+void TestSimulatedRig::infoReplyColumns_data()
+{
+    QTest::addColumn<QList<QByteArray>>("sets");
+    QTest::addColumn<QByteArray>("freq");
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<char>("function");
+    QTest::addColumn<char>("split");
+
+    using Commands = QList<QByteArray>;
+    QTest::newRow("A, no split") << Commands {} << QByteArray("00014074000") << '2' << '0' << '0';
+    QTest::newRow("B, no split") << Commands {"FR1;"} << QByteArray("00014076000") << '2' << '1' << '0';
+    QTest::newRow("A, transmit on B") << Commands {"FT1;"} << QByteArray("00014074000") << '2' << '0' << '1';
+    QTest::newRow("B, transmit on A") << Commands {"FR1;", "FT0;"} << QByteArray("00014076000") << '2' << '1' << '1';
+    QTest::newRow("split ended by FR") << Commands {"FT1;", "FR0;"} << QByteArray("00014074000") << '2' << '0' << '0';
+    QTest::newRow("CW on 7 MHz") << Commands {"MD3;", "FA00007030000;"} << QByteArray("00007030000") << '3' << '0' << '0';
+}
+
+void TestSimulatedRig::infoReplyColumns()
+{
+    QFETCH(QList<QByteArray>, sets);
+    QFETCH(QByteArray, freq);
+    QFETCH(char, mode);
+    QFETCH(char, function);
+    QFETCH(char, split);
+    SimulatedRig rig;
+    for (const QByteArray& command : sets)
+        rig.handle(command);
+
+    const QByteArray info = rig.handle("IF;");
+    QCOMPARE(info.size(), 38);
+    QVERIFY(info.startsWith("IF"));
+    QVERIFY(info.endsWith(';'));
+    QCOMPARE(info.mid(2, 11), freq);
+    QCOMPARE(info[28], '0'); // receiving
+    QCOMPARE(info[29], mode);
+    QCOMPARE(info[30], function);
+    QCOMPARE(info[32], split);
+}
+
+void TestSimulatedRig::rejectedSetChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("short frequency") << QByteArray("FA1;") << QByteArray("FA;") << QByteArray("FA00014074000;");
+    QTest::newRow("receive VFO 2") << QByteArray("FR2;") << QByteArray("FT;") << QByteArray("FT0;");
+    QTest::newRow("mode 8") << QByteArray("MD8;") << QByteArray("MD;") << QByteArray("MD2;");
+    QTest::newRow("long power") << QByteArray("EX0481000;") << QByteArray("EX048;") << QByteArray("EX048050;");
+}
+
+void TestSimulatedRig::rejectedSetChangesNothing()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, reply);
+    SimulatedRig rig;
+    QCOMPARE(rig.handle(command), QByteArray("?;"));
+    QCOMPARE(rig.handle(query), reply);
+}
+
+QTEST_APPLESS_MAIN(TestSimulatedRig)
+#include "tst_simulatedrig.moc"
