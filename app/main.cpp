@@ -3,6 +3,7 @@
 #include "platform/ErrorReporter.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QuitSignals.h"
+#include "settings/TForm2.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     MessageBoxes::setCurrent(&messageBoxes);
 
     auto* form1 = new TForm1;
+    auto* form2 = new TForm2(form1);
+    form1->setSettingsDialog(form2);
 
     // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings
     // are written.
@@ -23,6 +26,7 @@ int main(int argc, char* argv[])
 
     form1->show();
     const int exitCode = QApplication::exec();
+    delete form2;
     delete form1;
     MessageBoxes::setCurrent(nullptr);
     return exitCode;

@@ -597,8 +597,11 @@ namespace {
 bool showActive(TForm2& dialog)
 {
     dialog.show();
+    // The offscreen platform keeps a hidden window as its focus window, so showing it again
+    // brings no activation: make it the active window directly.
+    QApplication::setActiveWindow(&dialog);
     dialog.activateWindow();
-    return QTest::qWaitForWindowActive(&dialog);
+    return QTest::qWaitForWindowActive(&dialog) && QApplication::activeWindow() == &dialog;
 }
 
 } // namespace
@@ -646,6 +649,7 @@ void TestSettingsDialog::clickOnAButtonValidatesFirst()
     storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit7->setFocus(Qt::MouseFocusReason);
+    QVERIFY(dialog.Edit7->hasFocus());
     typeOver(dialog.Edit7, QStringLiteral("70"));
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
