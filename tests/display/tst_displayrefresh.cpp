@@ -4,8 +4,10 @@
 #include "platform/Timer.h"
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
+#include "settings/RigSettings.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -326,6 +328,8 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     const QString splitBefore = splitView(form);
 
     setRig(f.server, 7074000, 7075000, RigState::VfoBA, RigState::SplitOn);
+    RigSettings.PwrButtons[1] = "7";
+    const QString powerCaptionBefore = form.Button1->text();
     f.server->clearCalls();
     f.server->failCall(call, "Rig not responding", nth);
     f.server->raiseParamsChange(1, RigParam::FreqB);
@@ -338,6 +342,7 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     QCOMPARE(frequencyView(form), frequenciesShown ? frequenciesAfter : frequenciesBefore);
     QCOMPARE(vfoView(form), vfoShown ? vfoAfter : vfoBefore);
     QCOMPARE(splitView(form), splitBefore);
+    QCOMPARE(form.Button1->text(), powerCaptionBefore); // the power captions come last
 
     // The next event refreshes everything.
     f.server->clearFailures();
@@ -345,6 +350,7 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     QCOMPARE(frequencyView(form), frequenciesAfter);
     QCOMPARE(vfoView(form), vfoAfter);
     QCOMPARE(splitView(form), "'-1.000 Hz' text #00ff00 back #000000, SPLIT #ff0000, Timer1 500, Timer2 0");
+    QCOMPARE(form.Button1->text(), "7W");
 }
 
 void TestDisplayRefresh::failureReachesCaller()
