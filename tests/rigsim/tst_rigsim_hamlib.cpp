@@ -1,6 +1,8 @@
 // The simulator driven by Hamlib's own rigctl with the TS-2000 backend (model 2014), the way
 // rigctld drives it behind Kestrune.
 
+#include "SimulatorProcess.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,60 +11,7 @@
 
 namespace {
 
-const int startTimeoutMs = 5000;
 const int rigctlTimeoutMs = 20000;
-
-// One running kestrune-rigsim, stopped when it goes out of scope.
-class Simulator {
-public:
-    bool start(const QStringList& arguments)
-    {
-        m_process.setProgram(QStringLiteral(KESTRUNE_RIGSIM_PATH));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(startTimeoutMs))
-            return false;
-        m_device = QString::fromLocal8Bit(readLine()).trimmed();
-        return m_device.startsWith(QLatin1String("/dev/"));
-    }
-
-    ~Simulator()
-    {
-        m_process.kill();
-        m_process.waitForFinished(startTimeoutMs);
-    }
-
-    QString device() const { return m_device; }
-
-    // Sends one control line and returns the lines printed before its "ok" (or the error).
-    QByteArray control(const QByteArray& line)
-    {
-        m_process.write(line + '\n');
-        QByteArray printed;
-        for (;;) {
-            const QByteArray answer = readLine().trimmed();
-            if (answer == "ok")
-                return printed;
-            if (answer.isEmpty() || answer.startsWith("error"))
-                return answer.isEmpty() ? QByteArray("<no answer>") : answer;
-            printed += answer;
-        }
-    }
-
-private:
-    QByteArray readLine()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(startTimeoutMs))
-                return {};
-        }
-        return m_process.readLine();
-    }
-
-    QProcess m_process;
-    QString m_device;
-};
 
 struct RigctlRun {
     int exitCode = -1;
@@ -154,7 +103,7 @@ void TestRigsimHamlib::rigctlCommands()
     QFETCH(QList<QByteArray>, output);
     QFETCH(QByteArray, state);
 
-    Simulator simulator;
+    SimulatorProcess simulator;
     QVERIFY(simulator.start({"--freq-a", "7074000", "--freq-b", "7076000"}));
     for (const QByteArray& line : controlLines)
         QCOMPARE(simulator.control(line), QByteArray());
@@ -180,7 +129,7 @@ void TestRigsimHamlib::logsEveryCommand()
         earlier.write("earlier line\n");
     }
 
-    Simulator simulator;
+    SimulatorProcess simulator;
     QVERIFY(simulator.start({"--log", logPath}));
     const RigctlRun run = runRigctl(simulator.device(), {"F", "14075000", "W", "EX048;", ";"});
     QCOMPARE(run.exitCode, 0);
@@ -212,7 +161,7 @@ void TestRigsimHamlib::faultModes()
     QFETCH(QByteArray, onLine);
     QFETCH(QByteArray, offLine);
 
-    Simulator simulator;
+    SimulatorProcess simulator;
     QVERIFY(simulator.start(arguments));
     if (!onLine.isEmpty())
         QCOMPARE(simulator.control(onLine), QByteArray());
