@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
@@ -314,12 +315,11 @@ void TestProfileFile::tenMegabyteFileLoads()
 {
     QByteArray bytes;
     bytes.reserve(11 * 1024 * 1024);
-    int n = 0;
-    while (bytes.size() < 10 * 1024 * 1024) {
-        bytes += "[Section" + QByteArray::number(n) + "]\r\n";
+    char line[64];
+    for (int n = 0; bytes.size() < 10 * 1024 * 1024; ++n) {
+        bytes.append(line, std::snprintf(line, sizeof line, "[Section%d]\r\n", n));
         for (int k = 0; k < 20; ++k)
-            bytes += "Key" + QByteArray::number(k) + "=value " + QByteArray::number(n * 20 + k) + "\r\n";
-        ++n;
+            bytes.append(line, std::snprintf(line, sizeof line, "Key%d=value %d\r\n", k, n * 20 + k));
     }
     bytes += "[PowerCMD]\r\nStrLen=12\r\n";
     writeAll(filePath(), bytes);
