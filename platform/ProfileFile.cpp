@@ -245,7 +245,8 @@ QByteArray ProfileFile::readString(const QByteArray& section, const QByteArray& 
     QByteArrayView name;
     QByteArrayView value;
     parseKeyLine(found->lines[std::size_t(*k)].text, name, value);
-    return unquoted(value).first(qMin(unquoted(value).size(), kMaxValueLength)).toByteArray();
+    const QByteArrayView text = unquoted(value);
+    return text.first(qMin(text.size(), kMaxValueLength)).toByteArray();
 }
 
 void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,

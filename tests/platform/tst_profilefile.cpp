@@ -2,7 +2,6 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
