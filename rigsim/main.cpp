@@ -28,17 +28,14 @@
 #include "PtyPort.h"
 #include "RigSession.h"
 #include "SimulatedRig.h"
+#include "StdinReader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSocketNotifier>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,49 +51,6 @@ void printLine(const QByteArray& line)
     std::fprintf(stderr, "kestrune-rigsim: %s\n", qPrintable(message));
     std::exit(2);
 }
-
-bool stdinIsPipe()
-{
-    struct stat info {};
-    return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
-}
-
-// Reads the control lines from stdin as they arrive.
-class StdinReader : public QObject {
-public:
-    explicit StdinReader(ControlChannel& channel) : m_channel(channel), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
-    {
-        connect(&m_notifier, &QSocketNotifier::activated, this, &StdinReader::readAvailable);
-    }
-
-private:
-    void readAvailable()
-    {
-        char buffer[512];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            return;
-        if (count <= 0) {
-            m_notifier.setEnabled(false);
-            if (count == 0 && stdinIsPipe())
-                QCoreApplication::quit();
-            return;
-        }
-        m_pending.append(buffer, count);
-        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-            const QByteArray line = m_pending.left(end);
-            m_pending.remove(0, end + 1);
-            if (line.trimmed().isEmpty())
-                continue;
-            for (const QByteArray& answer : m_channel.execute(line))
-                printLine(answer);
-        }
-    }
-
-    ControlChannel& m_channel;
-    QSocketNotifier m_notifier;
-    QByteArray m_pending;
-};
 
 } // namespace
 
