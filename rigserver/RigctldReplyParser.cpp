@@ -28,6 +28,12 @@ QByteArray decodeRigReply(const QByteArray& text)
     return bytes;
 }
 
+bool isCheckVfoModeLine(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    return text == "0" || text == "1" || text.startsWith("ChkVFO: ");
+}
+
 bool startsWithName(const QByteArray& line, const QByteArray& name)
 {
     return line.startsWith(name + ':');
@@ -136,8 +142,8 @@ void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
         // Not the head's reply: if it names a later request, the ones before it were lost.
         auto later = m_pending.begin() + 1;
         for (; later != m_pending.end(); ++later) {
-            if (later->command.kind != RigctldCommand::Kind::CheckVfoMode
-                && startsWithName(line, later->command.name))
+            if (later->command.kind == RigctldCommand::Kind::CheckVfoMode ? isCheckVfoModeLine(line)
+                                                                         : startsWithName(line, later->command.name))
                 break;
         }
         if (later == m_pending.end()) {

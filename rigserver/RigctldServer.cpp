@@ -94,6 +94,11 @@ std::unique_ptr<OmniRigServer> createRigctldServer()
     return std::make_unique<RigctldServer>();
 }
 
+std::shared_ptr<IRigX> RigctldServer::FirstRig()
+{
+    return m_rig;
+}
+
 bool RigctldServer::ownsRigctld() const
 {
     return m_processes->started();
@@ -173,6 +178,8 @@ void RigctldServer::dropConnection()
     m_ready = false;
     m_roundOpen = false;
     m_pollAgain = false;
+    m_probeAnswered = false;
+    m_sentinelOut = false;
     m_pollTimer.stop();
     m_soonTimer.stop();
 }
@@ -197,8 +204,18 @@ void RigctldServer::checkHealth()
     if (m_sent.empty())
         return;
     const qint64 oldestAgeMs = now - m_sent.begin()->second.sentMs;
-    if (oldestAgeMs > offlineAfterMs(m_config.pollIntervalMs))
+    if (oldestAgeMs > offlineAfterMs(m_config.pollIntervalMs)) {
         setOnline(false);
+        // A reply may have been lost in a broken stream. rigctld answers \chk_vfo without
+        // asking the rig, so its answer shows whether the requests before it are still
+        // being worked on (a slow rig) or were lost (and are then finished as such).
+        // A sentinel whose answer was mangled itself is followed by another.
+        if (m_ready && (!m_sentinelOut || now - m_sentinelSentMs > offlineAfterMs(m_config.pollIntervalMs))) {
+            m_sentinelOut = true;
+            m_sentinelSentMs = now;
+            send(RigctldCommands::checkVfoMode(), Purpose::Sentinel);
+        }
+    }
     if (oldestAgeMs > ReconnectSilenceMs && now - m_lastReplyMs > ReconnectSilenceMs)
         onSocketGone();
 }
@@ -218,7 +235,8 @@ quint64 RigctldServer::send(const RigctldCommand& command, Purpose purpose)
 
 void RigctldServer::onReadyRead()
 {
-    const QList<RigctldReply> replies = m_parser.feed(m_socket.readAll());
+    const QByteArray got = m_socket.readAll();
+    const QList<RigctldReply> replies = m_parser.feed(got);
     for (const RigctldReply& reply : replies) {
         if (m_socket.state() != QAbstractSocket::ConnectedState)
             return; // a handler dropped the connection
@@ -246,6 +264,9 @@ void RigctldServer::handle(const RigctldReply& reply)
         m_ready = true;
         m_pollTimer.start(m_config.pollIntervalMs);
         pollNow();
+        return;
+    case Purpose::Sentinel:
+        m_sentinelOut = false;
         return;
     case Purpose::FreqA:
         if (!reply.ok() || !parseFreq(reply, m_round.freqAHz))
@@ -305,7 +326,7 @@ void RigctldServer::pollNow()
     m_roundSplitOn = false;
     // While the rig is offline a single probe goes out, so a silent rig leaves no backlog
     // of requests in rigctld (each waits out the rig's timeout).
-    m_roundIsProbe = !m_online;
+    m_roundIsProbe = !m_online && !m_probeAnswered;
     const auto freq = [this](Vfo vfo) {
         return m_vfoMode ? RigctldCommands::getFreq(true, RigStateMapping::vfoName(vfo))
                          : RigctldCommands::getVfoInfo(RigStateMapping::vfoName(vfo));
@@ -333,6 +354,7 @@ void RigctldServer::requestPoll()
 void RigctldServer::finishRound()
 {
     m_roundOpen = false;
+    m_probeAnswered = !m_roundFailed;
     if (m_roundFailed) {
         setOnline(false);
     } else if (m_roundIsProbe) {
@@ -405,7 +427,9 @@ void RigctldServer::sendSplit(Vfo rx, bool on)
     if (!on && rx == Vfo::B) {
         // Hamlib 4.5's Kenwood backend turns split off on VFO B with "FR1;FT0;", which
         // leaves the rig in split. A plain VFO select sends "FR1;" alone, which the rig
-        // takes as receive and transmit on B.
+        // takes as receive and transmit on B; Hamlib skips selecting the VFO it believes
+        // current, so A is selected on the way.
+        send(RigctldCommands::setVfo("VFOA"), Purpose::Write);
         send(RigctldCommands::setVfo("VFOB"), Purpose::Write);
     }
 }

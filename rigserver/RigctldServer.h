@@ -67,7 +67,7 @@ public:
     void sendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength, const ByteArrayVariant& replyEnd);
 
 private:
-    enum class Purpose { CheckVfoMode, FreqA, FreqB, Vfo, Split, Mode, Write, Custom };
+    enum class Purpose { CheckVfoMode, Sentinel, FreqA, FreqB, Vfo, Split, Mode, Write, Custom };
     struct Sent {
         Purpose purpose;
         qint64 sentMs;
@@ -127,6 +127,9 @@ private:
     int m_roundExpected = 0;
     bool m_roundFailed = false;
     bool m_roundIsProbe = false;
+    bool m_probeAnswered = false;
+    bool m_sentinelOut = false;
+    qint64 m_sentinelSentMs = 0;
     RigSnapshot m_round;
     RigStateMapping::Vfo m_roundVfo = RigStateMapping::Vfo::Unknown;
     bool m_roundSplitOn = false;
