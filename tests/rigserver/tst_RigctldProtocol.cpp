@@ -1,4 +1,5 @@
 #include "riglink/RigStates.h"
+#include "rigserver/RigModelList.h"
 #include "rigserver/RigServerConfig.h"
 #include "rigserver/RigSnapshot.h"
 #include "rigserver/RigStateMapping.h"
@@ -67,6 +68,7 @@ private slots:
     void configRoundTrip();
     void configClampsAndDefaults();
     void rigctldArguments();
+    void rigModelList();
 };
 
 void tst_RigctldProtocol::hexEscape_data()
@@ -382,6 +384,20 @@ void tst_RigctldProtocol::rigctldArguments()
     QVERIFY(RigServerConfig().hostIsLocal());
     config.host = QStringLiteral("radio.example");
     QVERIFY(!config.hostIsLocal());
+}
+
+void tst_RigctldProtocol::rigModelList()
+{
+    const QByteArray text = " Rig #  Mfg                    Model                   Version         Status      Macro\n"
+                            "     1  Hamlib                 Dummy                   20221128.0      Stable      RIG_MODEL_DUMMY\n"
+                            "  2014  Kenwood                TS-2000                 20230109.0      Stable      RIG_MODEL_TS2000\n"
+                            "  1035  Yaesu                  FT-991                  20221209.0      Stable      RIG_MODEL_FT991\n"
+                            "\n";
+    const QList<RigModel> models = parseRigModelList(text);
+    QCOMPARE(models.size(), 3);
+    QCOMPARE(models.at(0), (RigModel{1, QStringLiteral("Hamlib"), QStringLiteral("Dummy")}));
+    QCOMPARE(models.at(1), (RigModel{2014, QStringLiteral("Kenwood"), QStringLiteral("TS-2000")}));
+    QCOMPARE(models.at(1).label(), QStringLiteral("Kenwood TS-2000 (2014)"));
 }
 
 Q_DECLARE_METATYPE(RigctldCommand)

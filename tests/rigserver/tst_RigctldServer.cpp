@@ -2,14 +2,17 @@
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
 #include "rigserver/RigProcesses.h"
+#include "rigserver/RigServerDialog.h"
 #include "rigserver/RigctldServer.h"
 
 #include <QElapsedTimer>
+#include <QSpinBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -168,6 +171,7 @@ private slots:
     void garbageOnTheSocket();
     void dummyRigNeverAnswersCustomCommands();
     void ownRigctldStartsAndStops();
+    void settingsWindowAppliesAtOnce();
 
 private:
     void startServer(int port, bool startRigctld = false);
@@ -485,6 +489,39 @@ void tst_RigctldServer::ownRigctldStartsAndStops()
     QCOMPARE(rig()->VfoAFreq(), 14074000);
     m_server.reset();
     QVERIFY(!listening(port));
+}
+
+void tst_RigctldServer::settingsWindowAppliesAtOnce()
+{
+    startServer(m_station->port);
+    waitOnline();
+    QSignalSpy visible(m_server.get(), &OmniRigServer::visibleChange);
+    QSignalSpy rigType(m_server.get(), &OmniRigServer::rigTypeChange);
+    QSignalSpy status(m_server.get(), &OmniRigServer::statusChange);
+    m_server->SetServerDialogVisible(true);
+    QVERIFY(m_server->ServerDialogVisible());
+    QTRY_COMPARE(visible.count(), 1);
+    QCOMPARE(visible.count(), 1); // raised from the loop, not from inside the call
+
+    auto* dialog = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<RigServerDialog*>(w))
+                return d;
+        return static_cast<RigServerDialog*>(nullptr);
+    }();
+    QVERIFY(dialog);
+    dialog->findChild<QSpinBox*>(QStringLiteral("pollInterval"))->setValue(300);
+    dialog->apply();
+    QTRY_COMPARE(rigType.count(), 1);
+    QCOMPARE(rigType.first().first().toInt(), 1);
+    QVERIFY(status.count() >= 1);
+    QCOMPARE(RigServerConfig::load(m_dir->filePath(QStringLiteral("rigserver.ini"))).pollIntervalMs, 300);
+    QCOMPARE(m_server->config().pollIntervalMs, 300);
+    waitOnline();
+
+    m_server->SetServerDialogVisible(false);
+    QVERIFY(!m_server->ServerDialogVisible());
+    QTRY_COMPARE(visible.count(), 2);
 }
 
 QTEST_MAIN(tst_RigctldServer)
