@@ -322,10 +322,11 @@ void TestSettingsDialog::programTextsMayBeLonger()
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCD"));
     QTest::keyClicks(dialog.Edit2, QStringLiteral("XYZ"));
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDXY"));
+    // Undoing the edits keeps the limit in force.
     dialog.Edit2->undo();
     dialog.Edit2->undo();
-    QTest::keyClicks(dialog.Edit2, QStringLiteral("Q"));
-    QVERIFY(dialog.Edit2->text().size() <= 11);
+    QTest::keyClicks(dialog.Edit2, QStringLiteral("QQQQ"));
+    QCOMPARE(dialog.Edit2->text().size(), 11);
 
     // Stored back whole.
     CurrentPwr = "050";
