@@ -3,6 +3,8 @@
 #include "platform/ErrorReporter.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QuitSignals.h"
+#include "riglink/TOmniRigX.h"
+#include "rigserver/RigctldServer.h"
 #include "settings/TForm2.h"
 
 #include <QApplication>
@@ -15,14 +17,23 @@ int main(int argc, char* argv[])
     QtMessageBoxes messageBoxes;
     MessageBoxes::setCurrent(&messageBoxes);
 
-    auto* form1 = new TForm1;
-    auto* form2 = new TForm2(form1);
-    form1->setSettingsDialog(form2);
+    TOmniRigX::setServerFactory(&createRigctldServer);
 
     // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings
-    // are written.
+    // are written. Listening starts before the window exists, so a signal that comes during
+    // start-up is not fatal either.
     QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, form1, &QWidget::close);
+    TForm1* form1 = nullptr;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [&form1] {
+        if (form1)
+            form1->close();
+        else
+            QCoreApplication::quit();
+    });
+
+    form1 = new TForm1;
+    auto* form2 = new TForm2(form1);
+    form1->setSettingsDialog(form2);
 
     form1->show();
     const int exitCode = QApplication::exec();
