@@ -1,0 +1,142 @@
+// The built kestrune, started in a folder of its own with a settings file, on the simulated
+// rig behind a real rigctld, checked from outside.
+#include "support/RigStation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool portListens(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return socket.waitForConnected(200);
+}
+
+} // namespace
+
+class TestWholeProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("rigctld").isEmpty())
+            QSKIP("rigctld is not installed");
+    }
+
+    void runsOnTheRigAndWritesItsSettingsAtTheEnd_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("session end (SIGTERM)") << int(SIGTERM);
+        QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+    }
+
+    void runsOnTheRigAndWritesItsSettingsAtTheEnd()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+        QVERIFY(station.ready());
+        QVERIFY(station.startRigctld());
+
+        // The program's folder holds the program and its settings; it runs in another folder.
+        const QString program = dir.filePath("program/kestrune");
+        QVERIFY(QDir().mkpath(dir.filePath("program")));
+        QVERIFY(QDir().mkpath(dir.filePath("work")));
+        QVERIFY(QFile::copy(KESTRUNE_PATH, program));
+        const QString settings = dir.filePath("program/RedIzerozi.ini");
+        QVERIFY(writeFile(settings, "; the operator's own note\r\n[PowerButtons]\r\nPButton1=5\r\nPButton2=$0A\r\n"
+                                    "[Position]\r\nLeft=40\r\nTop=50\r\n"));
+        // The rig link's own settings point at the rigctld that is already running.
+        QVERIFY(writeFile(dir.filePath("config/kestrune/rigserver.ini"),
+                          QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=false\n[poll]\nintervalMs=200\n")
+                              .arg(station.port)
+                              .toLatin1()));
+
+        QProcess panel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(dir.filePath("work"));
+        panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        panel.start(program, {});
+        QVERIFY(panel.waitForStarted(5000));
+
+        // The rig is polled, and the power query of the default settings reaches it.
+        QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048;\n"), 20000);
+        QVERIFY(station.log().contains("FA;\n"));
+        QVERIFY(QFile::exists(dir.filePath("work/Font.ks")));
+        QVERIFY(!QFile::exists(dir.filePath("work/RedIzerozi.ini")));
+
+        QCOMPARE(::kill(pid_t(panel.processId()), signalNumber), 0);
+        QVERIFY(panel.waitForFinished(15000));
+        QCOMPARE(panel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(panel.exitCode(), 0);
+
+        const QByteArray written = readFile(settings);
+        QVERIFY2(written.startsWith("; the operator's own note\r\n"), written.constData());
+        for (const char* line : {"PButton1=5\r\n", "PButton2=$0A\r\n", "PButton7=100\r\n", "Left=40\r\n",
+                                 "Top=50\r\n", "OnTop=0\r\n", "SetHeader=EX048\r\n", "Inverted=1\r\n"})
+            QVERIFY2(written.contains(line), line);
+        QCOMPARE(written.count('='), 15);
+        QVERIFY(readFile(dir.filePath("work/Font.ks")).startsWith(QByteArray("\x00\x01\x00\x00", 4)));
+        // The rigctld the panel found running is left alone.
+        QVERIFY(station.rigctldRunning());
+    }
+
+    // With nothing configured but the port, the panel starts rigctld on the simulated rig
+    // itself, and stops it at the end.
+    void startsAndStopsItsOwnRigctld()
+    {
+        QTemporaryDir dir;
+        const int port = freeLoopbackPort();
+        QVERIFY(writeFile(dir.filePath("config/kestrune/rigserver.ini"),
+                          QStringLiteral("[rigctld]\nport=%1\n").arg(port).toLatin1()));
+        const QString program = dir.filePath("kestrune");
+        QVERIFY(QFile::copy(KESTRUNE_PATH, program));
+        // The simulator is found beside the program.
+        QVERIFY(QFile::copy(KESTRUNE_RIGSIM_PATH, dir.filePath("kestrune-rigsim")));
+
+        QProcess panel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(dir.path());
+        panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        panel.start(program, {});
+        QVERIFY(panel.waitForStarted(5000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(portListens(port), 20000);
+        QCOMPARE(::kill(pid_t(panel.processId()), SIGTERM), 0);
+        QVERIFY(panel.waitForFinished(15000));
+        QCOMPARE(panel.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!portListens(port), 5000);
+        QCOMPARE(readFile(dir.filePath("RedIzerozi.ini")).count('='), 15);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWholeProgram)
+#include "tst_wholeprogram.moc"
