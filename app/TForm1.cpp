@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ClickableLabel.h"
+#include "app/PanelColors.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReporter.h"
 #include "platform/FontRegistration.h"
@@ -24,16 +25,13 @@
 
 namespace {
 
+using namespace PanelColors;
+
 // The thin dialog frame around the 281 x 73 client area.
 constexpr int kFrameWidth = 3;
 constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 73;
 constexpr QPoint kDesignedPosition{958, 220};
-
-const QColor kLime{0x00, 0xFF, 0x00};
-const QColor kRed{0xFF, 0x00, 0x00};
-const QColor kWhite{0xFF, 0xFF, 0xFF};
-const QColor kBlack{0x00, 0x00, 0x00};
 
 const char* const kFontFileName = "Font.ks";
 const char* const kFontResource = ":/FONT_LCD/MY_FONT";
@@ -46,21 +44,6 @@ QFont pixelFont(const char* family, int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-// A label's own background colour: kept, but never painted (the labels are transparent).
-void setBackgroundColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
 }
 
 } // namespace
@@ -98,7 +81,7 @@ void TForm1::createControls()
     m_client->setGeometry(kFrameWidth, kFrameWidth, kClientWidth, kClientHeight);
     m_client->setAutoFillBackground(true);
     QPalette clientPalette = m_client->palette();
-    clientPalette.setColor(QPalette::Window, kBlack);
+    clientPalette.setColor(QPalette::Window, Black);
     m_client->setPalette(clientPalette);
 
     auto makeLabel = [this](const char* name, QRect geometry, const char* text, QFont font, QColor color) {
@@ -109,20 +92,20 @@ void TForm1::createControls()
         setTextColor(label, color);
         return label;
     };
-    Label2 = makeLabel("Label2", {40, 30, 120, 25}, "00.000.00", pixelFont(kLcdFamily, 29, true), kLime);
+    Label2 = makeLabel("Label2", {40, 30, 120, 25}, "00.000.00", pixelFont(kLcdFamily, 29, true), Lime);
     Label2->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
-    Label6 = makeLabel("Label6", {200, 40, 81, 15}, "00.000.00", pixelFont(kLcdFamily, 17, true), kLime);
+    Label6 = makeLabel("Label6", {200, 40, 81, 15}, "00.000.00", pixelFont(kLcdFamily, 17, true), Lime);
     Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label6->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
-    Label7 = makeLabel("Label7", {200, 27, 81, 9}, "UNKNOWN", pixelFont(kLcdFamily, 11, true), kLime);
+    Label7 = makeLabel("Label7", {200, 27, 81, 9}, "UNKNOWN", pixelFont(kLcdFamily, 11, true), Lime);
     Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBackgroundColor(Label7, kBlack);
-    Label8 = makeLabel("Label8", {164, 43, 32, 13}, "VFO-B", pixelFont(kCaptionFamily, 11, true), kRed);
+    setBackgroundColor(Label7, Black);
+    Label8 = makeLabel("Label8", {164, 43, 32, 13}, "VFO-B", pixelFont(kCaptionFamily, 11, true), Red);
     Label8->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
-    Label1 = makeLabel("Label1", {164, 25, 28, 13}, "SPLIT", pixelFont(kCaptionFamily, 11, true), kLime);
+    Label1 = makeLabel("Label1", {164, 25, 28, 13}, "SPLIT", pixelFont(kCaptionFamily, 11, true), Lime);
     Label1->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
-    setBackgroundColor(Label1, kBlack);
-    Label3 = makeLabel("Label3", {0, 43, 33, 13}, "VFO-A", pixelFont(kCaptionFamily, 11, true), kWhite);
+    setBackgroundColor(Label1, Black);
+    Label3 = makeLabel("Label3", {0, 43, 33, 13}, "VFO-A", pixelFont(kCaptionFamily, 11, true), White);
     Label3->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
 
     struct ButtonRow {

@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 
 #include "app/ClickableLabel.h"
+#include "app/PanelColors.h"
 #include "display/ReadoutText.h"
 #include "display/SplitOffset.h"
 #include "display/SplitText.h"
@@ -15,35 +16,16 @@
 
 namespace {
 
-const QColor kLime{0x00, 0xFF, 0x00};
-const QColor kYellow{0xFF, 0xFF, 0x00};
-const QColor kRed{0xFF, 0x00, 0x00};
-const QColor kBlack{0x00, 0x00, 0x00};
+using namespace PanelColors;
 
 // Each blink phase of the split field lasts this long.
 constexpr int kBlinkIntervalMs = 500;
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-// The label's own background colour. The labels are transparent, so it is kept but never
-// painted: what shows on screen is the text colour over the window's black.
-void setBackgroundColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
-
 // The receiving VFO's caption is lime, the other one red.
 void showReceivingVfo(QWidget* vfoACaption, QWidget* vfoBCaption, bool vfoAReceives)
 {
-    setTextColor(vfoACaption, vfoAReceives ? kLime : kRed);
-    setTextColor(vfoBCaption, vfoAReceives ? kRed : kLime);
+    setTextColor(vfoACaption, vfoAReceives ? Lime : Red);
+    setTextColor(vfoBCaption, vfoAReceives ? Red : Lime);
 }
 
 } // namespace
@@ -74,7 +56,7 @@ void TForm1::ShowFrequencies()
     const std::int32_t vfoBHz = rigServer().FirstRig()->VfoBFreq();
 
     // Compared in hertz: B is yellow even when the cut readout texts are the same.
-    setTextColor(Label6, vfoAHz == vfoBHz ? kLime : kYellow);
+    setTextColor(Label6, vfoAHz == vfoBHz ? Lime : Yellow);
     Label2->setText(readoutText(vfoAHz));
     Label6->setText(readoutText(vfoBHz));
 }
@@ -97,8 +79,8 @@ void TForm1::ShowSplit()
         Timer2->setInterval(0);
         Label7->setText(QStringLiteral("OFF"));
         setBackgroundColor(Label7, clientArea()->palette().color(QPalette::Window));
-        setTextColor(Label7, kLime);
-        setTextColor(Label1, kLime);
+        setTextColor(Label7, Lime);
+        setTextColor(Label1, Lime);
         return;
     }
 
@@ -116,7 +98,7 @@ void TForm1::ShowSplit()
     }
 
     Label7->setText(splitText(offsetHz));
-    setTextColor(Label1, kRed);
+    setTextColor(Label1, Red);
     // Starts the blinking; while it already runs at this interval its rhythm is kept.
     Timer1->setInterval(kBlinkIntervalMs);
 }
@@ -126,8 +108,8 @@ void TForm1::Timer1Timer()
     // First phase: black text on the black window, so the offset disappears.
     Timer2->setInterval(0);
     Timer1->setInterval(0);
-    setBackgroundColor(Label7, kRed);
-    setTextColor(Label7, kBlack);
+    setBackgroundColor(Label7, Red);
+    setTextColor(Label7, Black);
     Timer2->setInterval(kBlinkIntervalMs);
 }
 
@@ -136,7 +118,7 @@ void TForm1::Timer2Timer()
     // Second phase: the offset shows in red.
     Timer1->setInterval(0);
     Timer2->setInterval(0);
-    setBackgroundColor(Label7, kBlack);
-    setTextColor(Label7, kRed);
+    setBackgroundColor(Label7, Black);
+    setTextColor(Label7, Red);
     Timer1->setInterval(kBlinkIntervalMs);
 }
