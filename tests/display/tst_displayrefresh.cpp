@@ -548,6 +548,8 @@ void TestDisplayRefresh::onAgainWaitsInLime()
 void TestDisplayRefresh::coloursOnScreen()
 {
     FormFixture f;
+    f.writeSettingsFile("[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\nPButton4=40\n"
+                        "PButton5=60\nPButton6=80\nPButton7=100\n");
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -577,6 +579,8 @@ void TestDisplayRefresh::screenshot()
         QSKIP("KESTRUNE_SCREENSHOT_DIR is not set");
 
     FormFixture f;
+    f.writeSettingsFile("[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\nPButton4=40\n"
+                        "PButton5=60\nPButton6=80\nPButton7=100\n");
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
