@@ -12,6 +12,12 @@ bool RigServerConfig::hostIsLocal() const
            || h == QStringLiteral("::1");
 }
 
+int RigServerConfig::rigctldCacheTimeoutMs() const
+{
+    constexpr int HamlibDefaultCacheTimeoutMs = 500;
+    return std::min(HamlibDefaultCacheTimeoutMs, pollIntervalMs / 2);
+}
+
 QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
 {
     QStringList arguments{QStringLiteral("-m"), QString::number(rigModel)};
@@ -20,7 +26,8 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
     if (speed > 0)
         arguments << QStringLiteral("-s") << QString::number(speed);
     arguments << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1")
-              << QStringLiteral("-t") << QString::number(port);
+              << QStringLiteral("-t") << QString::number(port) << QStringLiteral("-C")
+              << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs());
     return arguments;
 }
 

@@ -21,7 +21,15 @@ struct RigServerConfig {
     bool usesSimulatedRig() const { return rigModel == SimulatedRigModel && device.isEmpty(); }
     bool hostIsLocal() const;
 
-    // The arguments for a rigctld of our own on this rig: VFO mode on, loopback only.
+    // How long a rigctld of our own may answer reads from Hamlib's cache (Hamlib's default
+    // is 500 ms). At most half a poll interval, so that every poll reads the rig itself and a
+    // change on the rig shows within one interval; reads repeated inside one poll round or
+    // one write still come from the cache. A rigctld found running is shared with the
+    // operator's other programs and keeps the cache its owner chose.
+    int rigctldCacheTimeoutMs() const;
+
+    // The arguments for a rigctld of our own on this rig: VFO mode on, loopback only, the
+    // cache timeout above.
     QStringList rigctldArguments(const QString& devicePath) const;
 
     // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when set).

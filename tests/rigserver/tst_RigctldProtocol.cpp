@@ -68,6 +68,8 @@ private slots:
     void configRoundTrip();
     void configClampsAndDefaults();
     void rigctldArguments();
+    void rigctldCacheTimeout_data();
+    void rigctldCacheTimeout();
     void rigModelList();
 };
 
@@ -377,13 +379,37 @@ void tst_RigctldProtocol::rigctldArguments()
     RigServerConfig config;
     config.port = 4999;
     QCOMPARE(config.rigctldArguments(QStringLiteral("/dev/pts/7")),
-             (QStringList{"-m", "2014", "-r", "/dev/pts/7", "-o", "-T", "127.0.0.1", "-t", "4999"}));
+             (QStringList{"-m", "2014", "-r", "/dev/pts/7", "-o", "-T", "127.0.0.1", "-t", "4999", "-C",
+                          "cache_timeout=250"}));
     config.rigModel = 1;
     config.speed = 9600;
-    QCOMPARE(config.rigctldArguments(QString()), (QStringList{"-m", "1", "-s", "9600", "-o", "-T", "127.0.0.1", "-t", "4999"}));
+    config.pollIntervalMs = 10000;
+    QCOMPARE(config.rigctldArguments(QString()), (QStringList{"-m", "1", "-s", "9600", "-o", "-T", "127.0.0.1", "-t", "4999",
+                                                              "-C", "cache_timeout=500"}));
     QVERIFY(RigServerConfig().hostIsLocal());
     config.host = QStringLiteral("radio.example");
     QVERIFY(!config.hostIsLocal());
+}
+
+void tst_RigctldProtocol::rigctldCacheTimeout_data()
+{
+    QTest::addColumn<int>("pollIntervalMs");
+    QTest::addColumn<int>("cacheTimeoutMs");
+    QTest::newRow("shortest poll") << RigServerConfig::MinPollIntervalMs << 25;
+    QTest::newRow("odd interval") << 333 << 166;
+    QTest::newRow("default poll") << 500 << 250;
+    QTest::newRow("Hamlib's default reached") << 1000 << 500;
+    QTest::newRow("longest poll") << RigServerConfig::MaxPollIntervalMs << 500;
+}
+
+// Every poll must find the cache entries of the previous one expired.
+void tst_RigctldProtocol::rigctldCacheTimeout()
+{
+    QFETCH(int, pollIntervalMs);
+    QFETCH(int, cacheTimeoutMs);
+    RigServerConfig config;
+    config.pollIntervalMs = pollIntervalMs;
+    QCOMPARE(config.rigctldCacheTimeoutMs(), cacheTimeoutMs);
 }
 
 void tst_RigctldProtocol::rigModelList()

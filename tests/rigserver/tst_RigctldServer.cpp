@@ -19,6 +19,11 @@
 
 namespace {
 
+constexpr int PollMs = 200;
+// What a change may take beyond one poll interval: the simulator taking the control line,
+// and the poll round on loopback before the frequency read reaches the rig.
+constexpr int LatencyMarginMs = 60;
+
 int freePort()
 {
     QTcpServer probe;
@@ -50,13 +55,14 @@ public:
         m_sim.waitForFinished(1000);
     }
 
-    bool startRigctld(int model = 2014)
+    // Started with the arguments the server gives a rigctld of its own.
+    bool startRigctld(int model = RigServerConfig::SimulatedRigModel)
     {
-        QStringList args{QStringLiteral("-m"), QString::number(model)};
-        if (model == 2014)
-            args << QStringLiteral("-r") << m_device;
-        args << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1") << QStringLiteral("-t")
-             << QString::number(port);
+        RigServerConfig config;
+        config.rigModel = model;
+        config.port = port;
+        config.pollIntervalMs = PollMs;
+        const QStringList args = config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
         m_rigctld = std::make_unique<QProcess>();
         m_rigctld->setStandardOutputFile(QProcess::nullDevice());
         m_rigctld->setStandardErrorFile(QProcess::nullDevice());
@@ -145,8 +151,6 @@ ByteArrayVariant bytes(const QByteArray& b)
 {
     return ByteArrayVariant::fromBytes(b);
 }
-
-constexpr int PollMs = 200;
 
 } // namespace
 
@@ -245,15 +249,33 @@ void tst_RigctldServer::frequencyChangeReachesCacheAndEvent()
     QCOMPARE(rig()->VfoAFreq(), 14074000);
     QCOMPARE(rig()->VfoBFreq(), 14076000);
 
-    QSignalSpy params(m_server.get(), &OmniRigServer::paramsChange);
-    QElapsedTimer latency;
-    latency.start();
-    m_station->control("freq-a 7012000");
-    QTRY_COMPARE_WITH_TIMEOUT(rig()->VfoAFreq(), 7012000, 3000);
-    qInfo("rig change seen after %lld ms", latency.elapsed());
-    QVERIFY(!params.isEmpty());
-    QCOMPARE(params.last().at(0).toInt(), 1);
-    QVERIFY(params.last().at(1).toInt() & RigParam::FreqA);
+    // Changes at different points of the poll cycle; each must be seen by the next poll.
+    QElapsedTimer clock;
+    clock.start();
+    std::int32_t expectedHz = 0;
+    qint64 seenMs = -1;
+    int eventParams = 0;
+    QObject receiver;
+    connect(m_server.get(), &OmniRigServer::paramsChange, &receiver, [&](int rigNumber, int params) {
+        if (rigNumber == 1 && seenMs < 0 && m_server->snapshot().freqAHz == expectedHz) {
+            seenMs = clock.elapsed();
+            eventParams = params;
+        }
+    });
+    qint64 worstMs = 0;
+    for (int i = 0; i < 12; ++i) {
+        QTest::qWait(PollMs + 37 * i % PollMs);
+        expectedHz = 7000000 + 1000 * i;
+        seenMs = -1;
+        const qint64 changedMs = clock.elapsed();
+        QVERIFY(m_station->control("freq-a " + QByteArray::number(expectedHz)).endsWith("ok\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(seenMs >= 0, 3000);
+        QVERIFY(eventParams & RigParam::FreqA);
+        QCOMPARE(rig()->VfoAFreq(), expectedHz);
+        worstMs = std::max(worstMs, seenMs - changedMs);
+    }
+    qInfo("slowest rig change seen after %lld ms (poll interval %d ms)", worstMs, PollMs);
+    QVERIFY2(worstMs <= PollMs + LatencyMarginMs, qPrintable(QStringLiteral("%1 ms").arg(worstMs)));
 }
 
 void tst_RigctldServer::vfoStateTable_data()
