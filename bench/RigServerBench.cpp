@@ -58,19 +58,17 @@ int main(int argc, char* argv[])
 
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
+    RigServerConfig config;
+    config.port = probe.serverPort();
+    config.startRigctld = false;
     probe.close();
+    // Started as the server starts a rigctld of its own.
     QProcess rigctld;
     rigctld.setStandardOutputFile(QProcess::nullDevice());
     rigctld.setStandardErrorFile(QProcess::nullDevice());
-    rigctld.start(QStringLiteral("rigctld"), {QStringLiteral("-m"), QStringLiteral("2014"), QStringLiteral("-r"), device,
-                                              QStringLiteral("-o"), QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
-                                              QStringLiteral("-t"), QString::number(port)});
+    rigctld.start(QStringLiteral("rigctld"), config.rigctldArguments(device));
     waitMs(2000);
 
-    RigServerConfig config;
-    config.port = port;
-    config.startRigctld = false;
     RigctldServer::Options options;
     options.configPath = dir.filePath(QStringLiteral("rigserver.ini"));
     config.save(options.configPath);
@@ -81,25 +79,29 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Latency of a change on the rig to the server's event.
+    // Latency of a change on the rig to the server's event. The changes are spread evenly
+    // over the poll cycle: one made right after a poll waits longest.
     QList<qint64> latencies;
     QElapsedTimer clock;
     for (int i = 0; i < 200; ++i) {
+        waitMs(i * 311 % config.pollIntervalMs);
         const std::int32_t freqHz = 7000000 + 100 * (i + 1);
-        bool seen = false;
+        qint64 seenMs = -1;
         const auto connection = QObject::connect(&server, &OmniRigServer::paramsChange, [&](int, int params) {
-            if ((params & RigParam::FreqA) && server.snapshot().freqAHz == freqHz)
-                seen = true;
+            if (seenMs < 0 && (params & RigParam::FreqA) && server.snapshot().freqAHz == freqHz)
+                seenMs = clock.elapsed();
         });
         clock.start();
         control("freq-a " + QByteArray::number(freqHz));
-        waitFor([&] { return seen; }, 5000);
-        latencies.append(clock.elapsed());
+        waitFor([&] { return seenMs >= 0; }, 5000);
+        latencies.append(seenMs >= 0 ? seenMs : clock.elapsed());
         QObject::disconnect(connection);
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("change -> OnParamsChange latency: median %lld ms, p99 %lld ms (poll interval %d ms)\n",
-                latencies.at(latencies.size() / 2), latencies.at(latencies.size() * 99 / 100), config.pollIntervalMs);
+    std::printf("change -> OnParamsChange latency: median %lld ms, p99 %lld ms (poll interval %d ms, "
+                "rigctld cache %d ms)\n",
+                latencies.at(latencies.size() / 2), latencies.at(latencies.size() * 99 / 100), config.pollIntervalMs,
+                config.rigctldCacheTimeoutMs());
 
     // CAT traffic while idle.
     QFile log(logPath);

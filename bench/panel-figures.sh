@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# The panel's figures beside those of a minimal Qt Widgets window (281 x 73) built in the
+# same run: start -> first window shown, CPU while idle for 60 s, private and resident
+# memory. The panel polls a real rig: rigctld and kestrune-rigsim on a free loopback port.
+# Both programs run under the offscreen platform, each in a temporary folder.
+#
+# Usage: bench/panel-figures.sh [build folder]   (default: $TMPDIR/kestrune-panel-bench)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-${TMPDIR:-/tmp}/kestrune-panel-bench}
+starts=5          # start-up is measured this many times; the median is printed
+settle_s=5        # after start-up, before the idle minute (the panel comes online)
+idle_s=${KESTRUNE_BENCH_IDLE_S:-60}
+idle_run_us=20000 # the event loop must rest this long to count as idle
+pollIntervalMs=500
+
+echo "Building Release kestrune, kestrune-rigsim and minimal-window in $build ..."
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target kestrune kestrune-rigsim minimal-window >/dev/null
+panel=$build/kestrune/app/kestrune
+rigsim=$build/kestrune/rigsim/kestrune-rigsim
+minimal=$build/minimal-window
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/kestrune" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_LOGGING_RULES
+
+# A file descriptor that never becomes readable: `read -t` on it sleeps without a fork.
+exec {never_fd}<> <(:)
+sleep_s() { read -r -t "$1" -u "$never_fd" _ || true; }
+
+free_port() {
+    local port
+    for port in $(shuf -i 20000-60000 -n 100); do
+        if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            echo "$port"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The simulated rig: it prints its device path first and ends when its input closes.
+mkfifo "$work/rigsim.in"
+"$rigsim" --log "$work/cat.log" <"$work/rigsim.in" >"$work/rigsim.out" &
+pids+=($!)
+exec {rigsim_in}>"$work/rigsim.in"
+device=
+for _ in $(seq 200); do
+    IFS= read -r device <"$work/rigsim.out" || true
+    [[ -n $device ]] && break
+    sleep_s 0.05
+done
+[[ -n $device ]] || { echo "kestrune-rigsim printed no device" >&2; exit 1; }
+
+# rigctld with the arguments the panel gives a rigctld of its own.
+port=$(free_port)
+cacheMs=$((pollIntervalMs / 2 < 500 ? pollIntervalMs / 2 : 500))
+rigctld -m 2014 -r "$device" -o -T 127.0.0.1 -t "$port" -C "cache_timeout=$cacheMs" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep_s 0.05
+done
+cat >"$XDG_CONFIG_HOME/kestrune/rigserver.ini" <<EOF
+[rig]
+model=2014
+[rigctld]
+host=127.0.0.1
+port=$port
+start=false
+[poll]
+intervalMs=$pollIntervalMs
+EOF
+
+run=0
+started_pid=
+started_us=
+# Starts a program in a folder of its own; sets started_pid and started_us (exec time).
+start_program() {
+    run=$((run + 1))
+    local dir=$work/run$run
+    mkdir -p "$dir"
+    started_us=${EPOCHREALTIME/./}
+    (cd "$dir" && exec "$1" 2>"$dir/stderr") &
+    started_pid=$!
+    pids+=("$started_pid")
+}
+
+# Milliseconds from exec until the main thread first rests in the event loop: asleep in
+# poll (or select) for idle_run_us without a break, sampled every 5 ms. Before the window
+# is shown nothing waits that long; after show() the loop paints the first expose and
+# then has nothing to do.
+first_idle_ms() {
+    local pid=$1 start_us=$2 since=0 now stat state wchan
+    while [[ -d /proc/$pid ]]; do
+        now=${EPOCHREALTIME/./}
+        IFS= read -r stat <"/proc/$pid/task/$pid/stat" || return 1
+        stat=${stat##*) }
+        state=${stat%% *}
+        wchan=
+        IFS= read -r wchan <"/proc/$pid/task/$pid/wchan" || true # no newline at its end
+        if [[ $state == S && ($wchan == *poll* || $wchan == *select*) ]]; then
+            ((since == 0)) && since=$now
+            if ((now - since >= idle_run_us)); then
+                echo $(((since - start_us) / 1000))
+                return 0
+            fi
+        else
+            since=0
+        fi
+        sleep_s 0.005
+    done
+    return 1
+}
+
+stop_program() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+startup_ms() {
+    local program=$1 i ms all=()
+    for ((i = 0; i < starts; ++i)); do
+        start_program "$program"
+        ms=$(first_idle_ms "$started_pid" "$started_us") || { echo "$program ended at start" >&2; exit 1; }
+        all+=("$ms")
+        stop_program "$started_pid"
+        sleep_s 0.3
+    done
+    median "${all[@]}"
+}
+
+# utime + stime of the whole process, in clock ticks.
+cpu_ticks() {
+    local stat fields
+    IFS= read -r stat <"/proc/$1/stat"
+    read -r -a fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+
+# Private (clean + dirty) and resident memory in kB.
+memory_kb() {
+    awk '/^Rss:/ { rss = $2 } /^Private_(Clean|Dirty):/ { priv += $2 } END { print priv, rss }' "/proc/$1/smaps_rollup"
+}
+
+echo "Start-up, median of $starts ..."
+minimal_start=$(startup_ms "$minimal")
+panel_start=$(startup_ms "$panel")
+
+echo "Idle for $idle_s s ..."
+start_program "$minimal"
+minimal_pid=$started_pid
+first_idle_ms "$minimal_pid" "$started_us" >/dev/null
+start_program "$panel"
+panel_pid=$started_pid
+first_idle_ms "$panel_pid" "$started_us" >/dev/null
+sleep_s "$settle_s"
+cat_before=$(wc -l <"$work/cat.log")
+minimal_t0=$(cpu_ticks "$minimal_pid")
+panel_t0=$(cpu_ticks "$panel_pid")
+sleep_s "$idle_s"
+minimal_ticks=$(($(cpu_ticks "$minimal_pid") - minimal_t0))
+panel_ticks=$(($(cpu_ticks "$panel_pid") - panel_t0))
+cat_after=$(wc -l <"$work/cat.log")
+read -r minimal_private minimal_rss <<<"$(memory_kb "$minimal_pid")"
+read -r panel_private panel_rss <<<"$(memory_kb "$panel_pid")"
+panel_tail=$(tail -c 200 "$work/cat.log" | tr '\n' ' ')
+stop_program "$panel_pid"
+stop_program "$minimal_pid"
+
+hz=$(getconf CLK_TCK)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a (minimal: 0)" }'; }
+cpu_text() { awk -v t="$1" -v hz="$hz" -v s="$idle_s" 'BEGIN { printf "%.2f %% (%d ms)", 100 * t / hz / s, 1000 * t / hz }'; }
+
+echo
+printf '%-44s %-20s %-20s %s\n' "Figure" "kestrune" "minimal window" "ratio"
+printf '%-44s %-20s %-20s %s\n' "start -> first window shown (median of $starts)" "$panel_start ms" "$minimal_start ms" \
+    "$(ratio "$panel_start" "$minimal_start")"
+printf '%-44s %-20s %-20s %s\n' "CPU while idle for $idle_s s (utime+stime)" "$(cpu_text "$panel_ticks")" \
+    "$(cpu_text "$minimal_ticks")" "$(ratio "$panel_ticks" "$minimal_ticks")"
+printf '%-44s %-20s %-20s %s\n' "private memory (Private_Clean+Private_Dirty)" "$panel_private kB" "$minimal_private kB" \
+    "$(ratio "$panel_private" "$minimal_private")"
+printf '%-44s %-20s %-20s %s\n' "resident memory (Rss)" "$panel_rss kB" "$minimal_rss kB" \
+    "$(ratio "$panel_rss" "$minimal_rss")"
+echo
+awk -v n="$((cat_after - cat_before))" -v s="$idle_s" \
+    'BEGIN { printf "CAT commands the rig received while the panel idled: %.1f per second\n", n / s }'
+echo "last CAT commands: $panel_tail"
