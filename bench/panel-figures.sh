@@ -157,9 +157,21 @@ cpu_ticks() {
     echo $((fields[11] + fields[12]))
 }
 
-# Private (clean + dirty) and resident memory in kB.
+# Time on the CPU of all the process's threads, in microseconds (schedstat counts nanoseconds,
+# where utime and stime count whole clock ticks).
+cpu_us() {
+    local file ns total=0
+    for file in /proc/"$1"/task/*/schedstat; do
+        read -r ns _ <"$file" || continue
+        total=$((total + ns / 1000))
+    done
+    echo "$total"
+}
+
+# Private (clean + dirty), private dirty, and resident memory in kB.
 memory_kb() {
-    awk '/^Rss:/ { rss = $2 } /^Private_(Clean|Dirty):/ { priv += $2 } END { print priv, rss }' "/proc/$1/smaps_rollup"
+    awk '/^Rss:/ { rss = $2 } /^Private_Clean:/ { clean = $2 } /^Private_Dirty:/ { dirty = $2 }
+         END { print clean + dirty, dirty, rss }' "/proc/$1/smaps_rollup"
 }
 
 echo "Start-up, median of $starts ..."
@@ -177,12 +189,16 @@ sleep_s "$settle_s"
 cat_before=$(wc -l <"$work/cat.log")
 minimal_t0=$(cpu_ticks "$minimal_pid")
 panel_t0=$(cpu_ticks "$panel_pid")
+minimal_us0=$(cpu_us "$minimal_pid")
+panel_us0=$(cpu_us "$panel_pid")
 sleep_s "$idle_s"
 minimal_ticks=$(($(cpu_ticks "$minimal_pid") - minimal_t0))
 panel_ticks=$(($(cpu_ticks "$panel_pid") - panel_t0))
+minimal_us=$(($(cpu_us "$minimal_pid") - minimal_us0))
+panel_us=$(($(cpu_us "$panel_pid") - panel_us0))
 cat_after=$(wc -l <"$work/cat.log")
-read -r minimal_private minimal_rss <<<"$(memory_kb "$minimal_pid")"
-read -r panel_private panel_rss <<<"$(memory_kb "$panel_pid")"
+read -r minimal_private minimal_dirty minimal_rss <<<"$(memory_kb "$minimal_pid")"
+read -r panel_private panel_dirty panel_rss <<<"$(memory_kb "$panel_pid")"
 panel_tail=$(tail -c 200 "$work/cat.log" | tr '\n' ' ')
 stop_program "$panel_pid"
 stop_program "$minimal_pid"
@@ -190,6 +206,7 @@ stop_program "$minimal_pid"
 hz=$(getconf CLK_TCK)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a (minimal: 0)" }'; }
 cpu_text() { awk -v t="$1" -v hz="$hz" -v s="$idle_s" 'BEGIN { printf "%.2f %% (%d ms)", 100 * t / hz / s, 1000 * t / hz }'; }
+cpu_us_text() { awk -v us="$1" -v s="$idle_s" 'BEGIN { printf "%.3f %% (%.1f ms)", us / 1e4 / s, us / 1e3 }'; }
 
 echo
 printf '%-44s %-20s %-20s %s\n' "Figure" "kestrune" "minimal window" "ratio"
@@ -197,8 +214,12 @@ printf '%-44s %-20s %-20s %s\n' "start -> first window shown (median of $starts)
     "$(ratio "$panel_start" "$minimal_start")"
 printf '%-44s %-20s %-20s %s\n' "CPU while idle for $idle_s s (utime+stime)" "$(cpu_text "$panel_ticks")" \
     "$(cpu_text "$minimal_ticks")" "$(ratio "$panel_ticks" "$minimal_ticks")"
+printf '%-44s %-20s %-20s %s\n' "  the same from schedstat (all threads)" "$(cpu_us_text "$panel_us")" \
+    "$(cpu_us_text "$minimal_us")" "$(ratio "$panel_us" "$minimal_us")"
 printf '%-44s %-20s %-20s %s\n' "private memory (Private_Clean+Private_Dirty)" "$panel_private kB" "$minimal_private kB" \
     "$(ratio "$panel_private" "$minimal_private")"
+printf '%-44s %-20s %-20s %s\n' "  of which Private_Dirty" "$panel_dirty kB" "$minimal_dirty kB" \
+    "$(ratio "$panel_dirty" "$minimal_dirty")"
 printf '%-44s %-20s %-20s %s\n' "resident memory (Rss)" "$panel_rss kB" "$minimal_rss kB" \
     "$(ratio "$panel_rss" "$minimal_rss")"
 echo
