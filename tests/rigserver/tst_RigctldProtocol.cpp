@@ -384,8 +384,8 @@ void tst_RigctldProtocol::rigctldArguments()
     config.rigModel = 1;
     config.speed = 9600;
     config.pollIntervalMs = 10000;
-    QCOMPARE(config.rigctldArguments(QString()), (QStringList{"-m", "1", "-s", "9600", "-o", "-T", "127.0.0.1", "-t", "4999",
-                                                              "-C", "cache_timeout=500"}));
+    QCOMPARE(config.rigctldArguments(QString()),
+             (QStringList{"-m", "1", "-s", "9600", "-o", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=500"}));
     QVERIFY(RigServerConfig().hostIsLocal());
     config.host = QStringLiteral("radio.example");
     QVERIFY(!config.hostIsLocal());

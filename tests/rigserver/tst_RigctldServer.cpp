@@ -62,7 +62,8 @@ public:
         config.rigModel = model;
         config.port = port;
         config.pollIntervalMs = PollMs;
-        const QStringList args = config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
+        const QStringList args =
+            config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
         m_rigctld = std::make_unique<QProcess>();
         m_rigctld->setStandardOutputFile(QProcess::nullDevice());
         m_rigctld->setStandardErrorFile(QProcess::nullDevice());
