@@ -50,7 +50,7 @@ private slots:
         QTemporaryDir dir;
         RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
         QVERIFY(station.ready());
-        QVERIFY(station.startRigctld());
+        QVERIFY(station.startRigctld(2014, 200));
         QVERIFY(station.control("freq-a 14074000").contains("ok"));
         QVERIFY(station.control("freq-b 14076000").contains("ok"));
 

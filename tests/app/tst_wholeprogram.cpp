@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,13 +24,6 @@ bool writeFile(const QString& path, const QByteArray& content)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-bool portListens(int port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return socket.waitForConnected(200);
 }
 
 } // namespace
@@ -58,7 +50,7 @@ private slots:
         QTemporaryDir dir;
         RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
         QVERIFY(station.ready());
-        QVERIFY(station.startRigctld());
+        QVERIFY(station.startRigctld(2014, 200));
 
         // The program's folder holds the program and its settings; it runs in another folder.
         const QString program = dir.filePath("program/kestrune");
@@ -129,11 +121,11 @@ private slots:
         panel.start(program, {});
         QVERIFY(panel.waitForStarted(5000));
 
-        QTRY_VERIFY_WITH_TIMEOUT(portListens(port), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(loopbackPortListens(port), 20000);
         QCOMPARE(::kill(pid_t(panel.processId()), SIGTERM), 0);
         QVERIFY(panel.waitForFinished(15000));
         QCOMPARE(panel.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!portListens(port), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loopbackPortListens(port), 5000);
         QCOMPARE(readFile(dir.filePath("RedIzerozi.ini")).count('='), 15);
     }
 };

@@ -4,6 +4,7 @@
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigServerDialog.h"
 #include "rigserver/RigctldServer.h"
+#include "support/RigStation.h"
 
 #include <QElapsedTimer>
 #include <QSpinBox>
@@ -23,101 +24,6 @@ constexpr int PollMs = 200;
 // What a change may take beyond one poll interval: the simulator taking the control line,
 // and the poll round on loopback before the frequency read reaches the rig.
 constexpr int LatencyMarginMs = 60;
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool listening(int port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return socket.waitForConnected(200);
-}
-
-// kestrune-rigsim on a pseudo-terminal with rigctld in front of it.
-class Station {
-public:
-    Station(const QString& rigsimPath, const QString& logPath) : m_logPath(logPath)
-    {
-        m_sim.start(rigsimPath, {QStringLiteral("--log"), logPath});
-        if (m_sim.waitForReadyRead(5000))
-            m_device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
-        port = freePort();
-    }
-    ~Station()
-    {
-        stopRigctld();
-        m_sim.kill();
-        m_sim.waitForFinished(1000);
-    }
-
-    // Started with the arguments the server gives a rigctld of its own.
-    bool startRigctld(int model = RigServerConfig::SimulatedRigModel)
-    {
-        RigServerConfig config;
-        config.rigModel = model;
-        config.port = port;
-        config.pollIntervalMs = PollMs;
-        const QStringList args =
-            config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
-        m_rigctld = std::make_unique<QProcess>();
-        m_rigctld->setStandardOutputFile(QProcess::nullDevice());
-        m_rigctld->setStandardErrorFile(QProcess::nullDevice());
-        m_rigctld->start(QStringLiteral("rigctld"), args);
-        for (int i = 0; i < 50; ++i) {
-            if (listening(port))
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-    void stopRigctld()
-    {
-        if (!m_rigctld)
-            return;
-        m_rigctld->kill();
-        m_rigctld->waitForFinished(2000);
-        m_rigctld.reset();
-    }
-
-    // One control line to the simulator; its answer lines up to "ok" or "error: ...".
-    QByteArray control(const QByteArray& line)
-    {
-        m_sim.write(line + '\n');
-        QByteArray answer;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            while (m_sim.canReadLine()) {
-                const QByteArray got = m_sim.readLine();
-                answer += got;
-                if (got.startsWith("ok") || got.startsWith("error"))
-                    return answer;
-            }
-            m_sim.waitForReadyRead(100);
-        }
-        return answer;
-    }
-    QByteArray state() { return control("state"); }
-    QByteArray log() const
-    {
-        QFile file(m_logPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool ready() const { return !m_device.isEmpty(); }
-
-    int port = 0;
-
-private:
-    QString m_logPath;
-    QProcess m_sim;
-    QString m_device;
-    std::unique_ptr<QProcess> m_rigctld;
-};
 
 // Forwards a client to rigctld and can slip extra bytes into what the client receives.
 class InjectingProxy : public QObject {
@@ -185,7 +91,7 @@ private:
 
     QString m_rigsimPath;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Station> m_station;
+    std::unique_ptr<RigStation> m_station;
     std::unique_ptr<RigctldServer> m_server;
 
     // The event loop must keep turning: the largest gap between 50 ms ticks.
@@ -210,9 +116,9 @@ void tst_RigctldServer::initTestCase()
 void tst_RigctldServer::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_station = std::make_unique<Station>(m_rigsimPath, m_dir->filePath(QStringLiteral("cat.log")));
+    m_station = std::make_unique<RigStation>(m_rigsimPath, m_dir->filePath(QStringLiteral("cat.log")));
     QVERIFY(m_station->ready());
-    QVERIFY(m_station->startRigctld());
+    QVERIFY(m_station->startRigctld(RigServerConfig::SimulatedRigModel, PollMs));
     m_largestGapMs = 0;
     m_sinceTick.start();
     m_stallTicker.start();
@@ -430,7 +336,7 @@ void tst_RigctldServer::writesWhileOfflineRaise()
     rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";")); // dropped, never sent later
 
     const qsizetype logBefore = m_station->log().size();
-    QVERIFY(m_station->startRigctld());
+    QVERIFY(m_station->startRigctld(RigServerConfig::SimulatedRigModel, PollMs));
     waitOnline(15000);
     QTest::qWait(3 * PollMs);
     QVERIFY(!m_station->log().mid(logBefore).contains("FA00007000000;"));
@@ -445,7 +351,7 @@ void tst_RigctldServer::rigctldKilledAndRestarted()
     m_station->stopRigctld();
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->online(), 5000);
     QCOMPARE(status.count(), 1);
-    QVERIFY(m_station->startRigctld());
+    QVERIFY(m_station->startRigctld(RigServerConfig::SimulatedRigModel, PollMs));
     waitOnline(15000);
     QCOMPARE(status.count(), 2);
     m_station->control("freq-a 3573000");
@@ -489,7 +395,7 @@ void tst_RigctldServer::garbageOnTheSocket()
 void tst_RigctldServer::dummyRigNeverAnswersCustomCommands()
 {
     m_station->stopRigctld();
-    QVERIFY(m_station->startRigctld(1));
+    QVERIFY(m_station->startRigctld(1, PollMs));
     startServer(m_station->port);
     waitOnline();
     QCOMPARE(rig()->VfoState(), RigState::VfoAA); // the dummy says "Main"
@@ -505,13 +411,13 @@ void tst_RigctldServer::dummyRigNeverAnswersCustomCommands()
 
 void tst_RigctldServer::ownRigctldStartsAndStops()
 {
-    const int port = freePort();
+    const int port = freeLoopbackPort();
     startServer(port, true);
     QVERIFY(m_server->ownsRigctld());
     waitOnline(15000);
     QCOMPARE(rig()->VfoAFreq(), 14074000);
     m_server.reset();
-    QVERIFY(!listening(port));
+    QVERIFY(!loopbackPortListens(port));
 }
 
 void tst_RigctldServer::settingsWindowAppliesAtOnce()

@@ -1,21 +1,19 @@
 #include "support/RigStation.h"
 
+#include "rigserver/RigServerConfig.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
-namespace {
-
-bool listening(int port)
+bool loopbackPortListens(int port)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     return socket.waitForConnected(200);
 }
-
-} // namespace
 
 int freeLoopbackPort()
 {
@@ -39,19 +37,20 @@ RigStation::~RigStation()
     m_sim.waitForFinished(1000);
 }
 
-bool RigStation::startRigctld(int model)
+bool RigStation::startRigctld(int model, int pollIntervalMs)
 {
-    QStringList args{QStringLiteral("-m"), QString::number(model)};
-    if (model == 2014)
-        args << QStringLiteral("-r") << m_device;
-    args << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1") << QStringLiteral("-t")
-         << QString::number(port);
+    RigServerConfig config;
+    config.rigModel = model;
+    config.port = port;
+    config.pollIntervalMs = pollIntervalMs;
+    const QStringList args =
+        config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
     m_rigctld = std::make_unique<QProcess>();
     m_rigctld->setStandardOutputFile(QProcess::nullDevice());
     m_rigctld->setStandardErrorFile(QProcess::nullDevice());
     m_rigctld->start(QStringLiteral("rigctld"), args);
     for (int i = 0; i < 50; ++i) {
-        if (listening(port))
+        if (loopbackPortListens(port))
             return true;
         QTest::qWait(100);
     }
