@@ -13,21 +13,21 @@ namespace {
 
 // "f" get_freq VFOA, "v" get_vfo, "s" get_split_vfo, "chk" \chk_vfo,
 // "W;<bytes>" a custom command read up to ';', "W9<bytes>" one read as 9 bytes.
-RigctldCommand commandFor(const QByteArray& spec)
+RigctldCommand commandFor(const QByteArray& shorthand)
 {
-    if (spec == "f")
+    if (shorthand == "f")
         return RigctldCommands::getFreq(true, "VFOA");
-    if (spec == "v")
+    if (shorthand == "v")
         return RigctldCommands::getVfo();
-    if (spec == "s")
+    if (shorthand == "s")
         return RigctldCommands::getSplit(true);
-    if (spec == "chk")
+    if (shorthand == "chk")
         return RigctldCommands::checkVfoMode();
-    if (spec.startsWith("W;"))
-        return RigctldCommands::sendRaw(spec.mid(2), true, 0);
-    if (spec.startsWith("W9"))
-        return RigctldCommands::sendRaw(spec.mid(2), false, 9);
-    qFatal("unknown command spec");
+    if (shorthand.startsWith("W;"))
+        return RigctldCommands::sendRaw(shorthand.mid(2), true, 0);
+    if (shorthand.startsWith("W9"))
+        return RigctldCommands::sendRaw(shorthand.mid(2), false, 9);
+    qFatal("unknown command shorthand");
 }
 
 // One finished request as text: "2 get_freq answered=1 rprt=0 [Frequency: 14074000]".
@@ -200,8 +200,8 @@ void tst_RigctldProtocol::parser()
 
     RigctldReplyParser parser;
     quint64 id = 1;
-    for (const QByteArray& spec : commands)
-        parser.expect(id++, commandFor(spec));
+    for (const QByteArray& shorthand : commands)
+        parser.expect(id++, commandFor(shorthand));
     QList<QByteArray> got;
     for (const QByteArray& chunk : chunks) {
         for (const RigctldReply& reply : parser.feed(chunk))
