@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReporter.h"
+#include "platform/FontRegistration.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QuitSignals.h"
 #include "riglink/TOmniRigX.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    FontRegistration::installFontSubstitutes();
 
     QtMessageBoxes messageBoxes;
     MessageBoxes::setCurrent(&messageBoxes);

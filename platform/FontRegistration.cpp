@@ -40,4 +40,14 @@ void unregisterFontFile()
     g_fontId = -1;
 }
 
+void installFontSubstitutes()
+{
+    const QStringList narrowSans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                 QStringLiteral("DejaVu Sans Condensed")};
+    for (const char* family : {"MS Sans Serif", "Segoe UI"}) {
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(family)))
+            QFont::insertSubstitutions(QString::fromLatin1(family), narrowSans);
+    }
+}
+
 } // namespace FontRegistration

@@ -17,4 +17,9 @@ void registerFontFile(const QString& fileName);
 // Unregisters what registerFontFile registered; the file stays on disk.
 void unregisterFontFile();
 
+// The windows are laid out in pixels for the Windows fonts they name ("MS Sans Serif",
+// "Segoe UI"). Where those are missing, prefer the narrow metric-compatible sans faces over
+// fontconfig's wider default, so captions fit the boxes they were laid out for.
+void installFontSubstitutes();
+
 } // namespace FontRegistration

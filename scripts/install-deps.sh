@@ -2,7 +2,7 @@
 # Installs what Kestrune needs to build, run and test on Debian 12 (only what is missing).
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libhamlib-utils fonts-dejavu-core)
+packages=(cmake g++ make qt6-base-dev libhamlib-utils fonts-dejavu-core fonts-liberation2)
 
 missing=()
 for package in "${packages[@]}"; do
