@@ -18,6 +18,15 @@ inline constexpr std::int32_t SplitOn = 0x8000;
 inline constexpr std::int32_t SplitOff = 0x10000;
 } // namespace RigState
 
+// The rig's status as IRigX::Status reports it.
+namespace RigStatus {
+inline constexpr std::int32_t NotConfigured = 0;
+inline constexpr std::int32_t Disabled = 1;
+inline constexpr std::int32_t PortBusy = 2;
+inline constexpr std::int32_t NotResponding = 3;
+inline constexpr std::int32_t Online = 4;
+} // namespace RigStatus
+
 // Bits of OnParamsChange's Params: which values changed. The mode bits double as the
 // RigMode values the server reports (and takes back when a mode is copied).
 namespace RigParam {

@@ -40,11 +40,6 @@ QByteArray vfoName(Vfo vfo)
     return vfo == Vfo::B ? QByteArray("VFOB") : QByteArray("VFOA");
 }
 
-Vfo otherVfo(Vfo vfo)
-{
-    return vfo == Vfo::B ? Vfo::A : Vfo::B;
-}
-
 std::int32_t vfoState(Vfo current, bool splitOn)
 {
     switch (current) {

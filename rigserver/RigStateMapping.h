@@ -1,5 +1,7 @@
 #pragma once
 
+#include "riglink/Vfo.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -7,12 +9,9 @@
 // Translations between rigctld's names and the rig-control server's state numbers.
 namespace RigStateMapping {
 
-enum class Vfo { Unknown, A, B };
-
 // rigctld's VFO names: "VFOA"/"VFOB", and "Main"/"Sub" as Hamlib's dummy rig says them.
 Vfo vfoFromName(const QByteArray& name);
 QByteArray vfoName(Vfo vfo);
-Vfo otherVfo(Vfo vfo);
 
 // VfoState as read: split off + A = 128, split on + A = 256, split on + B = 512,
 // split off + B = 1024, anything else 1.

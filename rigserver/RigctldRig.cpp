@@ -17,7 +17,7 @@ std::int32_t RigctldRig::VfoAFreq()
 
 void RigctldRig::SetVfoAFreq(std::int32_t hz)
 {
-    server().writeFreq(RigStateMapping::Vfo::A, hz);
+    server().writeFreq(Vfo::A, hz);
 }
 
 std::int32_t RigctldRig::VfoBFreq()
@@ -27,7 +27,7 @@ std::int32_t RigctldRig::VfoBFreq()
 
 void RigctldRig::SetVfoBFreq(std::int32_t hz)
 {
-    server().writeFreq(RigStateMapping::Vfo::B, hz);
+    server().writeFreq(Vfo::B, hz);
 }
 
 std::int32_t RigctldRig::VfoState()
@@ -58,6 +58,16 @@ std::int32_t RigctldRig::RigMode()
 void RigctldRig::SetRigMode(std::int32_t mode)
 {
     server().writeRigMode(mode);
+}
+
+std::int32_t RigctldRig::Status()
+{
+    return server().online() ? RigStatus::Online : RigStatus::NotResponding;
+}
+
+QString RigctldRig::StatusStr()
+{
+    return server().online() ? QStringLiteral("Rig online") : QStringLiteral("Rig offline");
 }
 
 void RigctldRig::SendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,

@@ -21,6 +21,8 @@ public:
     void SetSplitState(std::int32_t state) override;
     std::int32_t RigMode() override;
     void SetRigMode(std::int32_t mode) override;
+    std::int32_t Status() override;
+    QString StatusStr() override;
     void SendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,
                         const ByteArrayVariant& replyEnd) override;
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <limits>
 
-using RigStateMapping::Vfo;
 
 namespace {
 
@@ -422,7 +421,7 @@ void RigctldServer::writeFreq(Vfo vfo, std::int32_t freqHz)
 void RigctldServer::sendSplit(Vfo rx, bool on)
 {
     const QByteArray rxName = RigStateMapping::vfoName(rx);
-    const QByteArray txName = on ? RigStateMapping::vfoName(RigStateMapping::otherVfo(rx)) : rxName;
+    const QByteArray txName = on ? RigStateMapping::vfoName(otherVfo(rx)) : rxName;
     send(RigctldCommands::setSplit(m_vfoMode, rxName, on, txName), Purpose::Write);
     if (!on && rx == Vfo::B) {
         // Hamlib 4.5's Kenwood backend turns split off on VFO B with "FR1;FT0;", which

@@ -60,7 +60,7 @@ public:
     void applyConfig(const RigServerConfig& config);
 
     // What RigctldRig forwards.
-    void writeFreq(RigStateMapping::Vfo vfo, std::int32_t freqHz);
+    void writeFreq(Vfo vfo, std::int32_t freqHz);
     void writeVfoState(std::int32_t state);
     void writeSplitState(std::int32_t state);
     void writeRigMode(std::int32_t mode);
@@ -93,8 +93,8 @@ private:
     void finishRound();
     void setOnline(bool online);
     void requireOnline() const;
-    void sendSplit(RigStateMapping::Vfo rx, bool on);
-    RigStateMapping::Vfo currentVfo() const;
+    void sendSplit(Vfo rx, bool on);
+    Vfo currentVfo() const;
 
     Options m_options;
     RigServerConfig m_config;
@@ -131,11 +131,11 @@ private:
     bool m_sentinelOut = false;
     qint64 m_sentinelSentMs = 0;
     RigSnapshot m_round;
-    RigStateMapping::Vfo m_roundVfo = RigStateMapping::Vfo::Unknown;
+    Vfo m_roundVfo = Vfo::Unknown;
     bool m_roundSplitOn = false;
 
     RigSnapshot m_snapshot;
-    RigStateMapping::Vfo m_vfo = RigStateMapping::Vfo::Unknown;
+    Vfo m_vfo = Vfo::Unknown;
 
     std::shared_ptr<RigctldRig> m_rig;
     QPointer<RigServerDialog> m_dialog;

@@ -2,45 +2,32 @@
 
 #include "riglink/RigStates.h"
 
-StepVfo otherVfo(StepVfo vfo)
+std::int32_t selectState(Vfo vfo)
 {
-    switch (vfo) {
-    case StepVfo::A:
-        return StepVfo::B;
-    case StepVfo::B:
-        return StepVfo::A;
-    case StepVfo::None:
-        break;
-    }
-    return StepVfo::None;
+    return vfo == Vfo::B ? RigState::SelectVfoB : RigState::SelectVfoA;
 }
 
-std::int32_t selectState(StepVfo vfo)
-{
-    return vfo == StepVfo::B ? RigState::SelectVfoB : RigState::SelectVfoA;
-}
-
-StepVfo simplexSourceVfo(std::int32_t firstVfoState)
+Vfo simplexSourceVfo(std::int32_t firstVfoState)
 {
     if (firstVfoState == RigState::VfoAA)
-        return StepVfo::A;
+        return Vfo::A;
     if (firstVfoState == RigState::VfoBB)
-        return StepVfo::B;
-    return StepVfo::None;
+        return Vfo::B;
+    return Vfo::Unknown;
 }
 
-StepVfo simplexTargetVfo(std::int32_t firstVfoState, std::int32_t secondVfoState)
+Vfo simplexTargetVfo(std::int32_t firstVfoState, std::int32_t secondVfoState)
 {
     if (firstVfoState != secondVfoState)
-        return StepVfo::None;
+        return Vfo::Unknown;
     return otherVfo(simplexSourceVfo(secondVfoState));
 }
 
-StepVfo splitTxVfo(std::int32_t vfoState)
+Vfo splitTxVfo(std::int32_t vfoState)
 {
     if (vfoState == RigState::VfoAB)
-        return StepVfo::B;
+        return Vfo::B;
     if (vfoState == RigState::VfoBA)
-        return StepVfo::A;
-    return StepVfo::None;
+        return Vfo::A;
+    return Vfo::Unknown;
 }

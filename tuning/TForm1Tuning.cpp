@@ -13,20 +13,20 @@
 
 namespace {
 
-std::int32_t readFreqHz(TOmniRigX& server, StepVfo vfo)
+std::int32_t readFreqHz(TOmniRigX& server, Vfo vfo)
 {
-    return vfo == StepVfo::A ? server.FirstRig()->VfoAFreq() : server.FirstRig()->VfoBFreq();
+    return vfo == Vfo::A ? server.FirstRig()->VfoAFreq() : server.FirstRig()->VfoBFreq();
 }
 
-void writeFreqHz(TOmniRigX& server, StepVfo vfo, std::int32_t freqHz)
+void writeFreqHz(TOmniRigX& server, Vfo vfo, std::int32_t freqHz)
 {
-    if (vfo == StepVfo::A)
+    if (vfo == Vfo::A)
         server.FirstRig()->SetVfoAFreq(freqHz);
     else
         server.FirstRig()->SetVfoBFreq(freqHz);
 }
 
-void selectVfo(TOmniRigX& server, StepVfo vfo)
+void selectVfo(TOmniRigX& server, Vfo vfo)
 {
     server.FirstRig()->SetVfoState(selectState(vfo));
 }
@@ -43,11 +43,11 @@ void TForm1::ShiftTxFreq(std::int32_t step)
 
     if (server.FirstRig()->SplitState() == RigState::SplitOff) {
         const std::int32_t firstVfoState = server.FirstRig()->VfoState();
-        const StepVfo source = simplexSourceVfo(firstVfoState);
-        const std::int32_t targetHz = steppedFreqHz(source == StepVfo::None ? 0 : readFreqHz(server, source), step);
+        const Vfo source = simplexSourceVfo(firstVfoState);
+        const std::int32_t targetHz = steppedFreqHz(source == Vfo::Unknown ? 0 : readFreqHz(server, source), step);
         const std::int32_t secondVfoState = server.FirstRig()->VfoState();
-        const StepVfo target = simplexTargetVfo(firstVfoState, secondVfoState);
-        if (target != StepVfo::None) {
+        const Vfo target = simplexTargetVfo(firstVfoState, secondVfoState);
+        if (target != Vfo::Unknown) {
             selectVfo(server, target);
             server.FirstRig()->SetRigMode(mode);
             writeFreqHz(server, target, targetHz);
@@ -57,8 +57,8 @@ void TForm1::ShiftTxFreq(std::int32_t step)
         return;
     }
 
-    const StepVfo tx = splitTxVfo(server.FirstRig()->VfoState());
-    if (tx == StepVfo::None)
+    const Vfo tx = splitTxVfo(server.FirstRig()->VfoState());
+    if (tx == Vfo::Unknown)
         return;
     selectVfo(server, tx);
     writeFreqHz(server, tx, steppedFreqHz(readFreqHz(server, tx), step));

@@ -19,6 +19,8 @@ public:
     void SetSplitState(std::int32_t state) override { m_server->write("SplitState", state); }
     std::int32_t RigMode() override { return m_server->read("RigMode"); }
     void SetRigMode(std::int32_t mode) override { m_server->write("RigMode", mode); }
+    std::int32_t Status() override { return m_server->read("Status"); }
+    QString StatusStr() override { return m_server->statusText(); }
     void SendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,
                         const ByteArrayVariant& replyEnd) override
     {
@@ -35,6 +37,7 @@ FakeRigServer::FakeRigServer()
 {
     m_values.insert("VfoState", RigState::VfoUnknown);
     m_values.insert("SplitState", RigState::VfoUnknown);
+    m_values.insert("Status", RigStatus::Online);
 }
 
 void FakeRigServer::setValue(const QString& property, std::int32_t value)
@@ -90,6 +93,12 @@ std::int32_t FakeRigServer::read(const QString& property)
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->takeFirst();
     return m_values.value(property, 0);
+}
+
+QString FakeRigServer::statusText()
+{
+    record(QStringLiteral("read StatusStr"));
+    return m_statusText;
 }
 
 void FakeRigServer::write(const QString& property, std::int32_t value)

@@ -27,6 +27,8 @@ public:
     // "SendRigCommand", "connect") raises RigError(message), every time or only the nth time.
     void failCall(const QString& call, const QString& message, int nth = 0);
     void clearFailures();
+    // What StatusStr returns (read as "read StatusStr").
+    void setStatusText(const QString& text) { m_statusText = text; }
 
     // --- record ---
     QStringList calls() const { return m_calls; }
@@ -47,6 +49,7 @@ public:
     void SetServerDialogVisible(bool visible) override;
 
     // Used by the fake rig.
+    QString statusText();
     std::int32_t read(const QString& property);
     void write(const QString& property, std::int32_t value);
     void sendCommand(const ByteArrayVariant& command, std::int32_t replyLength, const ByteArrayVariant& replyEnd);
@@ -67,4 +70,5 @@ private:
     QHash<QString, std::int32_t> m_values;
     QHash<QString, QList<std::int32_t>> m_queued;
     QHash<QString, Failure> m_failures;
+    QString m_statusText = QStringLiteral("Rig online");
 };

@@ -248,8 +248,7 @@ void tst_RigctldProtocol::vfoState_data()
     QTest::addColumn<int>("vfo");
     QTest::addColumn<bool>("split");
     QTest::addColumn<int>("state");
-    using RigStateMapping::Vfo;
-    QTest::newRow("A, no split") << int(Vfo::A) << false << 128;
+        QTest::newRow("A, no split") << int(Vfo::A) << false << 128;
     QTest::newRow("A, split") << int(Vfo::A) << true << 256;
     QTest::newRow("B, split") << int(Vfo::B) << true << 512;
     QTest::newRow("B, no split") << int(Vfo::B) << false << 1024;
@@ -261,15 +260,14 @@ void tst_RigctldProtocol::vfoState()
     QFETCH(int, vfo);
     QFETCH(bool, split);
     QFETCH(int, state);
-    QCOMPARE(RigStateMapping::vfoState(RigStateMapping::Vfo(vfo), split), state);
+    QCOMPARE(RigStateMapping::vfoState(Vfo(vfo), split), state);
 }
 
 void tst_RigctldProtocol::vfoNames_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("vfo");
-    using RigStateMapping::Vfo;
-    QTest::newRow("VFOA") << QByteArray("VFOA") << int(Vfo::A);
+        QTest::newRow("VFOA") << QByteArray("VFOA") << int(Vfo::A);
     QTest::newRow("VFOB") << QByteArray("VFOB") << int(Vfo::B);
     QTest::newRow("dummy's Main") << QByteArray("Main") << int(Vfo::A);
     QTest::newRow("dummy's Sub") << QByteArray("Sub") << int(Vfo::B);

@@ -5,7 +5,7 @@
 
 using namespace RigState;
 
-Q_DECLARE_METATYPE(StepVfo)
+Q_DECLARE_METATYPE(Vfo)
 
 class TestStepVfo : public QObject {
     Q_OBJECT
@@ -21,19 +21,19 @@ private slots:
 void TestStepVfo::simplexSource_data()
 {
     QTest::addColumn<int>("vfoState");
-    QTest::addColumn<StepVfo>("vfo");
-    QTest::newRow("A alone") << VfoAA << StepVfo::A;
-    QTest::newRow("B alone") << VfoBB << StepVfo::B;
-    QTest::newRow("A receives B transmits") << VfoAB << StepVfo::None;
-    QTest::newRow("B receives A transmits") << VfoBA << StepVfo::None;
-    QTest::newRow("unknown") << VfoUnknown << StepVfo::None;
-    QTest::newRow("select A (a written value)") << SelectVfoA << StepVfo::None;
+    QTest::addColumn<Vfo>("vfo");
+    QTest::newRow("A alone") << VfoAA << Vfo::A;
+    QTest::newRow("B alone") << VfoBB << Vfo::B;
+    QTest::newRow("A receives B transmits") << VfoAB << Vfo::Unknown;
+    QTest::newRow("B receives A transmits") << VfoBA << Vfo::Unknown;
+    QTest::newRow("unknown") << VfoUnknown << Vfo::Unknown;
+    QTest::newRow("select A (a written value)") << SelectVfoA << Vfo::Unknown;
 }
 
 void TestStepVfo::simplexSource()
 {
     QFETCH(int, vfoState);
-    QFETCH(StepVfo, vfo);
+    QFETCH(Vfo, vfo);
     QCOMPARE(simplexSourceVfo(vfoState), vfo);
 }
 
@@ -41,42 +41,42 @@ void TestStepVfo::simplexTarget_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
-    QTest::addColumn<StepVfo>("vfo");
-    QTest::newRow("A alone twice: B transmits") << VfoAA << VfoAA << StepVfo::B;
-    QTest::newRow("B alone twice: A transmits") << VfoBB << VfoBB << StepVfo::A;
-    QTest::newRow("split states") << VfoAB << VfoAB << StepVfo::None;
-    QTest::newRow("unknown") << VfoUnknown << VfoUnknown << StepVfo::None;
+    QTest::addColumn<Vfo>("vfo");
+    QTest::newRow("A alone twice: B transmits") << VfoAA << VfoAA << Vfo::B;
+    QTest::newRow("B alone twice: A transmits") << VfoBB << VfoBB << Vfo::A;
+    QTest::newRow("split states") << VfoAB << VfoAB << Vfo::Unknown;
+    QTest::newRow("unknown") << VfoUnknown << VfoUnknown << Vfo::Unknown;
     // The rig changed between the reads: the frequency came from the wrong VFO.
-    QTest::newRow("A then B") << VfoAA << VfoBB << StepVfo::None;
-    QTest::newRow("B then A") << VfoBB << VfoAA << StepVfo::None;
-    QTest::newRow("unknown then A") << VfoUnknown << VfoAA << StepVfo::None;
-    QTest::newRow("B receives then B alone") << VfoBA << VfoBB << StepVfo::None;
-    QTest::newRow("A then unknown") << VfoAA << VfoUnknown << StepVfo::None;
+    QTest::newRow("A then B") << VfoAA << VfoBB << Vfo::Unknown;
+    QTest::newRow("B then A") << VfoBB << VfoAA << Vfo::Unknown;
+    QTest::newRow("unknown then A") << VfoUnknown << VfoAA << Vfo::Unknown;
+    QTest::newRow("B receives then B alone") << VfoBA << VfoBB << Vfo::Unknown;
+    QTest::newRow("A then unknown") << VfoAA << VfoUnknown << Vfo::Unknown;
 }
 
 void TestStepVfo::simplexTarget()
 {
     QFETCH(int, first);
     QFETCH(int, second);
-    QFETCH(StepVfo, vfo);
+    QFETCH(Vfo, vfo);
     QCOMPARE(simplexTargetVfo(first, second), vfo);
 }
 
 void TestStepVfo::splitTx_data()
 {
     QTest::addColumn<int>("vfoState");
-    QTest::addColumn<StepVfo>("vfo");
-    QTest::newRow("A receives B transmits") << VfoAB << StepVfo::B;
-    QTest::newRow("B receives A transmits") << VfoBA << StepVfo::A;
-    QTest::newRow("A alone") << VfoAA << StepVfo::None;
-    QTest::newRow("B alone") << VfoBB << StepVfo::None;
-    QTest::newRow("unknown") << VfoUnknown << StepVfo::None;
+    QTest::addColumn<Vfo>("vfo");
+    QTest::newRow("A receives B transmits") << VfoAB << Vfo::B;
+    QTest::newRow("B receives A transmits") << VfoBA << Vfo::A;
+    QTest::newRow("A alone") << VfoAA << Vfo::Unknown;
+    QTest::newRow("B alone") << VfoBB << Vfo::Unknown;
+    QTest::newRow("unknown") << VfoUnknown << Vfo::Unknown;
 }
 
 void TestStepVfo::splitTx()
 {
     QFETCH(int, vfoState);
-    QFETCH(StepVfo, vfo);
+    QFETCH(Vfo, vfo);
     QCOMPARE(splitTxVfo(vfoState), vfo);
 }
 
