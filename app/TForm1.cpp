@@ -183,7 +183,8 @@ void TForm1::wireEvents()
     // Every entry point runs through the error guard: a failure shows an error box and the
     // panel goes on with the next event.
     auto bind = [this](auto* source, auto signal, const char* name, void (TForm1::*handler)()) {
-        connect(source, signal, this, [this, name, handler] { runGuarded(name, [this, handler] { (this->*handler)(); }); });
+        connect(source, signal, this,
+                [this, name, handler] { runGuarded(name, [this, handler] { (this->*handler)(); }); });
     };
 
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7}) {

@@ -119,7 +119,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;    // manual drag
     void mouseReleaseEvent(QMouseEvent* event) override; // manual drag
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;        // the thin frame
+    void paintEvent(QPaintEvent* event) override; // the thin frame
 
 private:
     void createControls();

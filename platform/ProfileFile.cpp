@@ -68,8 +68,7 @@ bool parseKeyLine(QByteArrayView line, QByteArrayView& name, QByteArrayView& val
 
 QByteArrayView unquoted(QByteArrayView value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         return value.sliced(1, value.size() - 2);
     return value;
 }
@@ -249,8 +248,7 @@ QByteArray ProfileFile::readString(const QByteArray& section, const QByteArray& 
     return text.first(qMin(text.size(), kMaxValueLength)).toByteArray();
 }
 
-void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
-                              const QByteArray& value)
+void ProfileFile::writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
 {
     d->dirty = true;
     const QByteArray sectionName = trimBlanks(section).toByteArray();

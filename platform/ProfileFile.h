@@ -23,8 +23,7 @@ public:
 
     QString path() const;
 
-    QByteArray readString(const QByteArray& section, const QByteArray& key,
-                          const QByteArray& defaultValue) const;
+    QByteArray readString(const QByteArray& section, const QByteArray& key, const QByteArray& defaultValue) const;
     void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     // Writes the file if anything was written to it. Raises FileWriteError

@@ -4,7 +4,6 @@
 
 void QtMessageBoxes::show(const QString& caption, const QString& text, Icon icon)
 {
-    QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text,
-                    QMessageBox::Ok);
+    QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
     box.exec();
 }

@@ -21,8 +21,8 @@ std::int32_t powerBarSectionWidth(std::int32_t maxPosition)
     return static_cast<std::int32_t>(roundHalfEven(double(maxPosition) / 7.0));
 }
 
-void runPowerBarPasses(const QByteArray& currentPwr, const std::array<QByteArray, 8>& presets,
-                       std::int32_t maxPosition, const std::function<void(std::int32_t)>& setPosition)
+void runPowerBarPasses(const QByteArray& currentPwr, const std::array<QByteArray, 8>& presets, std::int32_t maxPosition,
+                       const std::function<void(std::int32_t)>& setPosition)
 {
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();

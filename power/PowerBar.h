@@ -26,8 +26,8 @@ std::int32_t powerBarSectionWidth(std::int32_t maxPosition);
 // Raises ConversionError when a text is no integer: currentPwr before the first pass,
 // presets[i] in pass i, after the earlier passes handed over their positions.
 // presets is indexed 1 to 7; element 0 is unused.
-void runPowerBarPasses(const QByteArray& currentPwr, const std::array<QByteArray, 8>& presets,
-                       std::int32_t maxPosition, const std::function<void(std::int32_t)>& setPosition);
+void runPowerBarPasses(const QByteArray& currentPwr, const std::array<QByteArray, 8>& presets, std::int32_t maxPosition,
+                       const std::function<void(std::int32_t)>& setPosition);
 
 // The positions the seven passes write, in order (raises as runPowerBarPasses).
 QList<std::int32_t> powerBarWrites(const QByteArray& currentPwr, const std::array<QByteArray, 8>& presets,

@@ -42,6 +42,6 @@ inline constexpr std::int32_t ModeDataUpper = 0x08000000;
 inline constexpr std::int32_t ModeDataLower = 0x10000000;
 inline constexpr std::int32_t ModeAm = 0x20000000;
 inline constexpr std::int32_t ModeFm = 0x40000000;
-inline constexpr std::int32_t Mode = ModeCwUpper | ModeCwLower | ModeUsb | ModeLsb | ModeDataUpper
-                                     | ModeDataLower | ModeAm | ModeFm;
+inline constexpr std::int32_t Mode =
+    ModeCwUpper | ModeCwLower | ModeUsb | ModeLsb | ModeDataUpper | ModeDataLower | ModeAm | ModeFm;
 } // namespace RigParam

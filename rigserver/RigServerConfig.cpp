@@ -25,8 +25,8 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
         arguments << QStringLiteral("-r") << devicePath;
     if (speed > 0)
         arguments << QStringLiteral("-s") << QString::number(speed);
-    arguments << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1")
-              << QStringLiteral("-t") << QString::number(port) << QStringLiteral("-C")
+    arguments << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1") << QStringLiteral("-t")
+              << QString::number(port) << QStringLiteral("-C")
               << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs());
     return arguments;
 }

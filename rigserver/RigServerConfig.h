@@ -11,8 +11,8 @@ struct RigServerConfig {
     static constexpr int MaxPollIntervalMs = 10000;
 
     int rigModel = SimulatedRigModel;
-    QString device;          // empty with the TS-2000 model: the simulated rig
-    int speed = 0;           // serial speed in baud; 0: the backend's default
+    QString device; // empty with the TS-2000 model: the simulated rig
+    int speed = 0;  // serial speed in baud; 0: the backend's default
     QString host = QStringLiteral("127.0.0.1");
     int port = 4532;
     int pollIntervalMs = 500;

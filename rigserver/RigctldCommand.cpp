@@ -93,8 +93,7 @@ RigctldCommand sendRaw(const QByteArray& command, bool replyUntilSemicolon, int 
 {
     RigctldCommand raw;
     raw.kind = RigctldCommand::Kind::Raw;
-    raw.rawEcho = hexEscape(command) + ' '
-                  + (replyUntilSemicolon ? QByteArray(";") : QByteArray::number(replyLength));
+    raw.rawEcho = hexEscape(command) + ' ' + (replyUntilSemicolon ? QByteArray(";") : QByteArray::number(replyLength));
     raw.line = ";W " + raw.rawEcho + '\n';
     raw.name = "send_cmd_rx";
     return raw;

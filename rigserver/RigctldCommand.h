@@ -15,9 +15,9 @@ struct RigctldCommand {
     };
 
     Kind kind = Kind::Record;
-    QByteArray line;      // what goes on the socket, newline included
-    QByteArray name;      // the long name the reply starts with ("get_freq")
-    QByteArray rawEcho;   // Raw only: the arguments rigctld echoes back ("\0x46\0x41 ;")
+    QByteArray line;    // what goes on the socket, newline included
+    QByteArray name;    // the long name the reply starts with ("get_freq")
+    QByteArray rawEcho; // Raw only: the arguments rigctld echoes back ("\0x46\0x41 ;")
 };
 
 namespace RigctldCommands {

@@ -7,11 +7,11 @@
 
 // One finished request, as the reply parser hands it back.
 struct RigctldReply {
-    quint64 id = 0;            // the id the request was queued with
-    QByteArray name;           // the request's long name ("get_freq")
-    bool answered = false;     // a reply came; false: rigctld skipped or lost it
-    int result = 0;            // the RPRT code (0: success, negative: Hamlib error)
-    QList<QByteArray> fields;  // the reply's fields after the echo, "RPRT n" excluded
+    quint64 id = 0;           // the id the request was queued with
+    QByteArray name;          // the request's long name ("get_freq")
+    bool answered = false;    // a reply came; false: rigctld skipped or lost it
+    int result = 0;           // the RPRT code (0: success, negative: Hamlib error)
+    QList<QByteArray> fields; // the reply's fields after the echo, "RPRT n" excluded
 
     // chk_vfo: whether rigctld runs in VFO mode.
     bool vfoMode = false;

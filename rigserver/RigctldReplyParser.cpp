@@ -143,7 +143,7 @@ void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
         auto later = m_pending.begin() + 1;
         for (; later != m_pending.end(); ++later) {
             if (later->command.kind == RigctldCommand::Kind::CheckVfoMode ? isCheckVfoModeLine(line)
-                                                                         : startsWithName(line, later->command.name))
+                                                                          : startsWithName(line, later->command.name))
                 break;
         }
         if (later == m_pending.end()) {

@@ -11,10 +11,9 @@
 #include <cmath>
 #include <limits>
 
-
 namespace {
 
-constexpr int ConnectDecisionMs = 250;   // how long Connect may wait for a local rigctld
+constexpr int ConnectDecisionMs = 250; // how long Connect may wait for a local rigctld
 constexpr int FirstRetryMs = 250;
 constexpr int MaxRetryMs = 4000;
 constexpr int HealthTickMs = 250;
@@ -37,9 +36,8 @@ bool parseFreq(const RigctldReply& reply, std::int32_t& freqHz)
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value) || value < 0)
         return false;
-    freqHz = value >= double(std::numeric_limits<std::int32_t>::max())
-                 ? std::numeric_limits<std::int32_t>::max()
-                 : std::int32_t(std::llround(value));
+    freqHz = value >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
+                                                                       : std::int32_t(std::llround(value));
     return true;
 }
 
@@ -53,8 +51,7 @@ bool isOneDimensionalBytes(const ByteArrayVariant& variant)
 RigctldServer::RigctldServer() : RigctldServer(Options{}) {}
 
 RigctldServer::RigctldServer(const Options& options)
-    : m_options(options), m_processes(std::make_unique<RigProcesses>()),
-      m_rig(std::make_shared<RigctldRig>(this))
+    : m_options(options), m_processes(std::make_unique<RigProcesses>()), m_rig(std::make_shared<RigctldRig>(this))
 {
     m_processes->setRigsimPath(options.rigsimPath);
     m_processes->setRigctldPath(options.rigctldPath);
@@ -195,8 +192,7 @@ void RigctldServer::scheduleReconnect()
 void RigctldServer::checkHealth()
 {
     const qint64 now = m_clock.elapsed();
-    if (m_socket.state() == QAbstractSocket::ConnectedState && !m_ready
-        && now - m_connectedMs > ReadyTimeoutMs) {
+    if (m_socket.state() == QAbstractSocket::ConnectedState && !m_ready && now - m_connectedMs > ReadyTimeoutMs) {
         onSocketGone();
         return;
     }
@@ -438,12 +434,28 @@ void RigctldServer::writeVfoState(std::int32_t state)
     Vfo vfo = Vfo::Unknown;
     int split = -1; // -1: leave split alone, 0: off, 1: on
     switch (state) {
-    case RigState::SelectVfoA: vfo = Vfo::A; break;
-    case RigState::SelectVfoB: vfo = Vfo::B; break;
-    case RigState::VfoAA: vfo = Vfo::A; split = 0; break;
-    case RigState::VfoAB: vfo = Vfo::A; split = 1; break;
-    case RigState::VfoBA: vfo = Vfo::B; split = 1; break;
-    case RigState::VfoBB: vfo = Vfo::B; split = 0; break;
+    case RigState::SelectVfoA:
+        vfo = Vfo::A;
+        break;
+    case RigState::SelectVfoB:
+        vfo = Vfo::B;
+        break;
+    case RigState::VfoAA:
+        vfo = Vfo::A;
+        split = 0;
+        break;
+    case RigState::VfoAB:
+        vfo = Vfo::A;
+        split = 1;
+        break;
+    case RigState::VfoBA:
+        vfo = Vfo::B;
+        split = 1;
+        break;
+    case RigState::VfoBB:
+        vfo = Vfo::B;
+        split = 0;
+        break;
     default:
         throw RigError("Invalid VFO state: " + std::to_string(state));
     }
@@ -481,8 +493,7 @@ void RigctldServer::sendRigCommand(const ByteArrayVariant& command, std::int32_t
         throw RigError("The command is not a one-dimensional byte array");
     const QByteArray bytes = command.bytes();
     if (bytes.size() > RigctldCommands::MaxRawCommandBytes)
-        throw RigError("The command is longer than "
-                       + std::to_string(RigctldCommands::MaxRawCommandBytes) + " bytes");
+        throw RigError("The command is longer than " + std::to_string(RigctldCommands::MaxRawCommandBytes) + " bytes");
     if (bytes.isEmpty() || !m_online || !m_ready)
         return;
     const QByteArray end = replyEnd.bytes();

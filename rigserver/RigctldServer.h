@@ -71,9 +71,9 @@ private:
     struct Sent {
         Purpose purpose;
         qint64 sentMs;
-        QByteArray command;   // Custom: the rig bytes
-        QByteArray replyEnd;  // Custom: the bytes that must end the reply
-        int replyLength = 0;  // Custom: the length the reply must have when no end is given
+        QByteArray command;  // Custom: the rig bytes
+        QByteArray replyEnd; // Custom: the bytes that must end the reply
+        int replyLength = 0; // Custom: the length the reply must have when no end is given
     };
 
     // Connects to the configured rigctld, or starts one; the reason when neither can work.
@@ -114,7 +114,7 @@ private:
     qint64 m_connectedMs = 0;
     qint64 m_lastReplyMs = 0;
     QString m_lastProblem;
-    bool m_ready = false;     // connected and the VFO mode is known
+    bool m_ready = false; // connected and the VFO mode is known
     bool m_vfoMode = true;
     bool m_online = false;
     int m_reconnectAttempts = 0;

@@ -38,18 +38,13 @@ char vfoLetter(SimulatedRig::Vfo vfo)
 
 } // namespace
 
-ControlChannel::ControlChannel(SimulatedRig& rig, FaultMode& faults) : m_rig(rig), m_faults(faults)
-{
-}
+ControlChannel::ControlChannel(SimulatedRig& rig, FaultMode& faults) : m_rig(rig), m_faults(faults) {}
 
 QByteArray ControlChannel::stateLine() const
 {
-    return "freq-a=" + QByteArray::number(m_rig.freqAHz())
-        + " freq-b=" + QByteArray::number(m_rig.freqBHz())
-        + " rx=" + vfoLetter(m_rig.rxVfo())
-        + " tx=" + vfoLetter(m_rig.txVfo())
-        + " mode=" + QByteArray::number(m_rig.mode())
-        + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0');
+    return "freq-a=" + QByteArray::number(m_rig.freqAHz()) + " freq-b=" + QByteArray::number(m_rig.freqBHz()) + " rx="
+           + vfoLetter(m_rig.rxVfo()) + " tx=" + vfoLetter(m_rig.txVfo()) + " mode=" + QByteArray::number(m_rig.mode())
+           + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0');
 }
 
 QList<QByteArray> ControlChannel::execute(const QByteArray& line)

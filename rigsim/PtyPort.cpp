@@ -9,9 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-PtyPort::PtyPort(QObject* parent) : QObject(parent)
-{
-}
+PtyPort::PtyPort(QObject* parent) : QObject(parent) {}
 
 PtyPort::~PtyPort()
 {
@@ -46,7 +44,7 @@ bool PtyPort::open()
 
     // Raw mode on the line: no echo, no line editing, no newline translation, so every byte
     // passes unchanged in both directions until the program that opens the device sets its own.
-    termios attributes {};
+    termios attributes{};
     if (::tcgetattr(m_slaveFd, &attributes) != 0)
         return fail(QStringLiteral("cannot read the line settings"));
     ::cfmakeraw(&attributes);

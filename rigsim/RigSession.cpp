@@ -4,8 +4,7 @@
 
 #include <QFile>
 
-RigSession::RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log,
-                       QObject* parent)
+RigSession::RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log, QObject* parent)
     : QObject(parent), m_port(port), m_rig(rig), m_faults(faults), m_log(log)
 {
     m_clock.start();

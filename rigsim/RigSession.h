@@ -21,8 +21,7 @@ class RigSession : public QObject {
     Q_OBJECT
 public:
     // log may be null (no logging); it must stay open as long as the session.
-    RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log,
-               QObject* parent = nullptr);
+    RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log, QObject* parent = nullptr);
 
     // Noise of about the given length, ending in ';' so a reader takes it as a reply.
     static QByteArray garbage(qsizetype length, QRandomGenerator& random);
@@ -46,5 +45,5 @@ private:
     QElapsedTimer m_clock;
     QTimer m_delayTimer;
     // A fixed seed, so a fault run can be repeated byte for byte.
-    QRandomGenerator m_random {20240607};
+    QRandomGenerator m_random{20240607};
 };

@@ -65,20 +65,20 @@ QByteArray SimulatedRig::infoReply() const
     const qint64 freqHz = m_rxVfo == VfoA ? m_freqAHz : m_freqBHz;
     QByteArray reply = "IF";
     reply += zeroPadded(freqHz, 11);
-    reply += "     ";                       // frequency step (blank on this rig)
-    reply += "+0000";                       // RIT/XIT offset
-    reply += "0";                           // RIT off
-    reply += "0";                           // XIT off
-    reply += "0";                           // memory bank
-    reply += "00";                          // memory channel
-    reply += "0";                           // receiving
-    reply += QByteArray::number(m_mode);    // operating mode
-    reply += QByteArray::number(m_rxVfo);   // function: the receive VFO
-    reply += "0";                           // scan off
-    reply += split() ? "1" : "0";           // split
-    reply += "0";                           // tone off
-    reply += "00";                          // tone number
-    reply += "0";                           // shift
+    reply += "     ";                     // frequency step (blank on this rig)
+    reply += "+0000";                     // RIT/XIT offset
+    reply += "0";                         // RIT off
+    reply += "0";                         // XIT off
+    reply += "0";                         // memory bank
+    reply += "00";                        // memory channel
+    reply += "0";                         // receiving
+    reply += QByteArray::number(m_mode);  // operating mode
+    reply += QByteArray::number(m_rxVfo); // function: the receive VFO
+    reply += "0";                         // scan off
+    reply += split() ? "1" : "0";         // split
+    reply += "0";                         // tone off
+    reply += "00";                        // tone number
+    reply += "0";                         // shift
     reply += ";";
     return reply;
 }
@@ -142,8 +142,7 @@ QByteArray SimulatedRig::handle(const QByteArray& command)
     return unknownReply;
 }
 
-QByteArray SimulatedRig::handleFrequency(const QByteArray& name, const QByteArray& params,
-                                         qint64& freqHz)
+QByteArray SimulatedRig::handleFrequency(const QByteArray& name, const QByteArray& params, qint64& freqHz)
 {
     if (params.isEmpty())
         return name + zeroPadded(freqHz, 11) + ";";

@@ -26,8 +26,7 @@ void printLine(const QByteArray& line)
 
 } // namespace
 
-StdinReader::StdinReader(ControlChannel& channel)
-    : m_channel(channel), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+StdinReader::StdinReader(ControlChannel& channel) : m_channel(channel), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
 {
     connect(&m_notifier, &QSocketNotifier::activated, this, &StdinReader::readAvailable);
 }

@@ -62,30 +62,31 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kestrune-rigsim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.\n"
-        "Prints the device path on the first line, then answers CAT commands on it.\n"
-        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
-        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
-        "  rx a|b, tx a|b, mode <n>, power <nnn>,\n"
-        "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode=.. power=.., then ok).\n"
-        "Exits when stdin is a pipe and it closes."));
+    parser.setApplicationDescription(
+        QStringLiteral("A simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.\n"
+                       "Prints the device path on the first line, then answers CAT commands on it.\n"
+                       "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
+                       "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
+                       "  rx a|b, tx a|b, mode <n>, power <nnn>,\n"
+                       "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode=.. power=.., then ok).\n"
+                       "Exits when stdin is a pipe and it closes."));
     parser.addHelpOption();
     const QCommandLineOption logOption(QStringLiteral("log"),
-        QStringLiteral("Append every command received to <file>, one per line."), QStringLiteral("file"));
+                                       QStringLiteral("Append every command received to <file>, one per line."),
+                                       QStringLiteral("file"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
-    const QCommandLineOption slowOption(QStringLiteral("slow"),
-        QStringLiteral("Delay each answer by <ms> milliseconds."), QStringLiteral("ms"));
+    const QCommandLineOption slowOption(
+        QStringLiteral("slow"), QStringLiteral("Delay each answer by <ms> milliseconds."), QStringLiteral("ms"));
     const QCommandLineOption garbageOption(QStringLiteral("garbage"),
-        QStringLiteral("Answer every command with noise."));
-    const QCommandLineOption freqAOption(QStringLiteral("freq-a"),
-        QStringLiteral("VFO A frequency at start (default 14074000)."), QStringLiteral("hz"));
-    const QCommandLineOption freqBOption(QStringLiteral("freq-b"),
-        QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
+                                           QStringLiteral("Answer every command with noise."));
+    const QCommandLineOption freqAOption(
+        QStringLiteral("freq-a"), QStringLiteral("VFO A frequency at start (default 14074000)."), QStringLiteral("hz"));
+    const QCommandLineOption freqBOption(
+        QStringLiteral("freq-b"), QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
     const QCommandLineOption powerOption(QStringLiteral("power"),
-        QStringLiteral("Power menu (EX048) value at start, 0-999 (default 050)."), QStringLiteral("nnn"));
-    parser.addOptions({logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption,
-                       powerOption});
+                                         QStringLiteral("Power menu (EX048) value at start, 0-999 (default 050)."),
+                                         QStringLiteral("nnn"));
+    parser.addOptions({logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption, powerOption});
     parser.process(app);
 
     SimulatedRig rig;

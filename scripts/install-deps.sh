@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Kestrune needs to build, run and test on Debian 12 (only what is missing).
+# Further package names on the command line are installed too (CI's own tools).
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libhamlib-utils fonts-dejavu-core fonts-liberation2)
+packages=(cmake g++ make qt6-base-dev libhamlib-utils fonts-dejavu-core fonts-liberation2 "$@")
 
 missing=()
 for package in "${packages[@]}"; do

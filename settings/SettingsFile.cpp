@@ -25,8 +25,7 @@ QString executableDir()
 }
 
 // An integer key: "0x" in front becomes "$", and a text that is no integer gives the default.
-std::int32_t readInteger(const ProfileFile& file, const char* section, const char* key,
-                         std::int32_t defaultValue)
+std::int32_t readInteger(const ProfileFile& file, const char* section, const char* key, std::int32_t defaultValue)
 {
     QByteArray text = file.readString(section, key, QByteArray());
     if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X")))

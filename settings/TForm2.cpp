@@ -146,8 +146,8 @@ void TForm2::createControls()
 
     // The groups in their tab order (GroupBox1, GroupBox2, the buttons, GroupBox3), each
     // group's controls in theirs.
-    const QList<QWidget*> tabOrder = {RadioButton1, RadioButton2, Edit2, Edit1, Edit3, CheckBox1, Edit4,
-                                      Button1, Button2, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11};
+    const QList<QWidget*> tabOrder = {RadioButton1, RadioButton2, Edit2, Edit1, Edit3, CheckBox1, Edit4,  Button1,
+                                      Button2,      Edit5,        Edit6, Edit7, Edit8, Edit9,     Edit10, Edit11};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -156,8 +156,10 @@ void TForm2::wireEvents()
 {
     // The entry-point names differ from the main window's own "Button1Click": the error guard
     // remembers failures per name.
-    connect(Button1, &QPushButton::clicked, this, [this] { runGuarded("Form2.Button1Click", [this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { runGuarded("Form2.Button2Click", [this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runGuarded("Form2.Button1Click", [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { runGuarded("Form2.Button2Click", [this] { Button2Click(); }); });
     // toggled, not clicked: a tick set by FormShow runs the handler too, as a click would.
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this] { runGuarded("Form2.CheckBox1Click", [this] { CheckBox1Click(); }); });

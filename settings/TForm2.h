@@ -29,13 +29,13 @@ public:
     // --- controls (objectName = the name) ---
     QGroupBox* GroupBox2 = nullptr; // power command
     QLabel* StaticText2 = nullptr;
-    QLineEdit* Edit2 = nullptr; // GetHeader
+    QLineEdit* Edit2 = nullptr;     // GetHeader
     QCheckBox* CheckBox1 = nullptr; // "Same as  Set TxPWR"
-    QLineEdit* Edit1 = nullptr; // SetHeader
+    QLineEdit* Edit1 = nullptr;     // SetHeader
     QLabel* Label2 = nullptr;
     QLineEdit* Edit3 = nullptr; // StrLen
     QLabel* Label1 = nullptr;
-    QLineEdit* Edit4 = nullptr; // Terminator
+    QLineEdit* Edit4 = nullptr;     // Terminator
     QGroupBox* GroupBox3 = nullptr; // power values
     QLabel* Label4 = nullptr;
     QLineEdit* Edit5 = nullptr; // PwrButtons[1..7], Tag 1..7
@@ -45,7 +45,7 @@ public:
     QLineEdit* Edit9 = nullptr;
     QLineEdit* Edit10 = nullptr;
     QLineEdit* Edit11 = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // split behaviour
+    QGroupBox* GroupBox1 = nullptr;       // split behaviour
     QRadioButton* RadioButton1 = nullptr; // "Send normal"
     QRadioButton* RadioButton2 = nullptr; // "Send inverted"
     QLabel* Label5 = nullptr;

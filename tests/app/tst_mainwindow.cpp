@@ -39,11 +39,10 @@ QStringList settingsKeys(const QString& path)
 }
 
 const QStringList kDefaultKeys = {
-    "PowerCMD/SetHeader=EX048", "PowerCMD/GetHeader=EX048", "PowerCMD/Terminator=;",
-    "PowerCMD/StrLen=9",        "Split/Inverted=1",         "PowerButtons/PButton1=100",
-    "PowerButtons/PButton2=100", "PowerButtons/PButton3=100", "PowerButtons/PButton4=100",
-    "PowerButtons/PButton5=100", "PowerButtons/PButton6=100", "PowerButtons/PButton7=100",
-    "Position/Left=500",        "Position/Top=200",         "Position/OnTop=0",
+    "PowerCMD/SetHeader=EX048",  "PowerCMD/GetHeader=EX048",  "PowerCMD/Terminator=;",     "PowerCMD/StrLen=9",
+    "Split/Inverted=1",          "PowerButtons/PButton1=100", "PowerButtons/PButton2=100", "PowerButtons/PButton3=100",
+    "PowerButtons/PButton4=100", "PowerButtons/PButton5=100", "PowerButtons/PButton6=100", "PowerButtons/PButton7=100",
+    "Position/Left=500",         "Position/Top=200",          "Position/OnTop=0",
 };
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint localPos, Qt::MouseButton button = Qt::LeftButton)
@@ -178,14 +177,22 @@ void TestMainWindow::controlsHaveTheirFontsAndColours_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("textColor");
     const QColor lime(0, 255, 0), red(255, 0, 0), white(255, 255, 255);
-    QTest::newRow("Label2") << "Label2" << "VerODU_ZIZ" << 29 << true << lime;
-    QTest::newRow("Label6") << "Label6" << "VerODU_ZIZ" << 17 << true << lime;
-    QTest::newRow("Label7") << "Label7" << "VerODU_ZIZ" << 11 << true << lime;
-    QTest::newRow("Label8") << "Label8" << "Segoe UI" << 11 << true << red;
-    QTest::newRow("Label1") << "Label1" << "Segoe UI" << 11 << true << lime;
-    QTest::newRow("Label3") << "Label3" << "Segoe UI" << 11 << true << white;
-    QTest::newRow("Button1") << "Button1" << "Segoe UI" << 11 << false << QColor();
-    QTest::newRow("Button11") << "Button11" << "Segoe UI" << 11 << false << QColor();
+    QTest::newRow("Label2") << "Label2"
+                            << "VerODU_ZIZ" << 29 << true << lime;
+    QTest::newRow("Label6") << "Label6"
+                            << "VerODU_ZIZ" << 17 << true << lime;
+    QTest::newRow("Label7") << "Label7"
+                            << "VerODU_ZIZ" << 11 << true << lime;
+    QTest::newRow("Label8") << "Label8"
+                            << "Segoe UI" << 11 << true << red;
+    QTest::newRow("Label1") << "Label1"
+                            << "Segoe UI" << 11 << true << lime;
+    QTest::newRow("Label3") << "Label3"
+                            << "Segoe UI" << 11 << true << white;
+    QTest::newRow("Button1") << "Button1"
+                             << "Segoe UI" << 11 << false << QColor();
+    QTest::newRow("Button11") << "Button11"
+                              << "Segoe UI" << 11 << false << QColor();
 }
 
 void TestMainWindow::controlsHaveTheirFontsAndColours()
@@ -212,11 +219,11 @@ void TestMainWindow::buttonsCarryTagsAndTabOrder()
 {
     FormFixture f;
     TForm1& form = f.create();
-    const QList<QPushButton*> buttons = {form.Button1, form.Button2, form.Button3, form.Button4,
-                                         form.Button5, form.Button6, form.Button7, form.Button8,
+    const QList<QPushButton*> buttons = {form.Button1, form.Button2,  form.Button3, form.Button4,
+                                         form.Button5, form.Button6,  form.Button7, form.Button8,
                                          form.Button9, form.Button10, form.Button11};
-    const QStringList captions = {"5W",       "10W",       "20W",      "40W",     "60W",     "80W",
-                                  "100W",     "<< -1kHz",  "< -100 Hz", "100Hz+ >", "1kHz+ >>"};
+    const QStringList captions = {"5W",   "10W",      "20W",       "40W",      "60W",     "80W",
+                                  "100W", "<< -1kHz", "< -100 Hz", "100Hz+ >", "1kHz+ >>"};
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), captions[i]);
         QCOMPARE(buttons[i]->property("Tag").toInt(), i < 7 ? i + 1 : 0);

@@ -89,8 +89,8 @@ private slots:
 
         const QByteArray written = readFile(settings);
         QVERIFY2(written.startsWith("; the operator's own note\r\n"), written.constData());
-        for (const char* line : {"PButton1=5\r\n", "PButton2=$0A\r\n", "PButton7=100\r\n", "Left=40\r\n",
-                                 "Top=50\r\n", "OnTop=0\r\n", "SetHeader=EX048\r\n", "Inverted=1\r\n"})
+        for (const char* line : {"PButton1=5\r\n", "PButton2=$0A\r\n", "PButton7=100\r\n", "Left=40\r\n", "Top=50\r\n",
+                                 "OnTop=0\r\n", "SetHeader=EX048\r\n", "Inverted=1\r\n"})
             QVERIFY2(written.contains(line), line);
         QCOMPARE(written.count('='), 15);
         QVERIFY(readFile(dir.filePath("work/Font.ks")).startsWith(QByteArray("\x00\x01\x00\x00", 4)));

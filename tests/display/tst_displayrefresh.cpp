@@ -43,7 +43,8 @@ void setRig(FakeRigServer* server, std::int32_t vfoAHz, std::int32_t vfoBHz, std
 // What the three parts of the display show, as text, so a mismatch prints readably.
 QString frequencyView(const TForm1& form)
 {
-    return QStringLiteral("A '%1', B '%2' %3").arg(form.Label2->text(), form.Label6->text(), textColor(form.Label6).name());
+    return QStringLiteral("A '%1', B '%2' %3")
+        .arg(form.Label2->text(), form.Label6->text(), textColor(form.Label6).name());
 }
 
 QString vfoView(const TForm1& form)
@@ -136,8 +137,8 @@ void TestDisplayRefresh::refreshReads_data()
                                        << QStringList{a, b, vfo, vfo, vfo, vfo, split, vfo};
     QTest::newRow("unknown, split off") << RigState::VfoUnknown << RigState::SplitOff
                                         << QStringList{a, b, vfo, vfo, vfo, vfo, split};
-    QTest::newRow("A receives, split off") << RigState::VfoAB << RigState::SplitOff
-                                           << QStringList{a, b, vfo, vfo, split};
+    QTest::newRow("A receives, split off")
+        << RigState::VfoAB << RigState::SplitOff << QStringList{a, b, vfo, vfo, split};
 }
 
 void TestDisplayRefresh::refreshReads()
@@ -165,10 +166,14 @@ void TestDisplayRefresh::frequencies_data()
     QTest::addColumn<QString>("textB");
     QTest::addColumn<QColor>("colorB");
 
-    QTest::newRow("equal") << 14074000 << 14074000 << "14.074.00" << "14.074.00" << kLime;
-    QTest::newRow("same text, 5 Hz apart") << 14074000 << 14074005 << "14.074.00" << "14.074.00" << kYellow;
-    QTest::newRow("different bands") << 7074000 << 14074000 << " 7.074.00" << "14.074.00" << kYellow;
-    QTest::newRow("both zero") << 0 << 0 << " 0" << " 0" << kLime;
+    QTest::newRow("equal") << 14074000 << 14074000 << "14.074.00"
+                           << "14.074.00" << kLime;
+    QTest::newRow("same text, 5 Hz apart") << 14074000 << 14074005 << "14.074.00"
+                                           << "14.074.00" << kYellow;
+    QTest::newRow("different bands") << 7074000 << 14074000 << " 7.074.00"
+                                     << "14.074.00" << kYellow;
+    QTest::newRow("both zero") << 0 << 0 << " 0"
+                               << " 0" << kLime;
 }
 
 void TestDisplayRefresh::frequencies()
@@ -259,8 +264,7 @@ void TestDisplayRefresh::splitField_data()
     QTest::newRow("unknown VFO") << RigState::SplitOn << RigState::VfoUnknown << 14074000 << 14075500
                                  << blinking.arg("0 Hz");
     QTest::newRow("split state 0 is on") << 0 << RigState::VfoAB << 14074000 << 14075500 << blinking.arg("1.500 Hz");
-    QTest::newRow("split state -1 is on") << -1 << RigState::VfoAB << 14074000 << 14075500
-                                          << blinking.arg("1.500 Hz");
+    QTest::newRow("split state -1 is on") << -1 << RigState::VfoAB << 14074000 << 14075500 << blinking.arg("1.500 Hz");
     QTest::newRow("2 MHz up") << RigState::SplitOn << RigState::VfoAB << 7000000 << 9000000
                               << blinking.arg("2.000.000 Hz");
     QTest::newRow("2 MHz down") << RigState::SplitOn << RigState::VfoBA << 7000000 << 9000000

@@ -57,7 +57,10 @@ void TestIntConversion::conversion_data()
     QTest::newRow("bad hex digit") << QByteArray("$1G") << false << 0;
     QTest::newRow("letters") << QByteArray("abc") << false << 0;
     QTest::newRow("decimal point") << QByteArray("1.5") << false << 0;
-    QTest::newRow("zero byte inside") << QByteArray("1\0" "2", 3) << false << 0;
+    QTest::newRow("zero byte inside") << QByteArray("1\0"
+                                                    "2",
+                                                    3)
+                                      << false << 0;
 }
 
 void TestIntConversion::conversion()

@@ -82,37 +82,61 @@ void TestProfileFile::readsValue_data()
 
     const QByteArray def = "<default>";
     QTest::newRow("plain") << QByteArray("[A]\nk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("crlf") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("crlf second key") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("j") << QByteArray("w");
-    QTest::newRow("no final newline") << QByteArray("[A]\nk=v") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("no final newline crlf") << QByteArray("[A]\r\nk=v") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("section other case") << QByteArray("[powercmd]\nk=v\n") << QByteArray("PowerCMD") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("key other case") << QByteArray("[A]\nSTRLEN=9\n") << QByteArray("a") << QByteArray("StrLen") << QByteArray("9");
-    QTest::newRow("blanks around value") << QByteArray("[A]\nk= \t v w \t \n") << QByteArray("A") << QByteArray("k") << QByteArray("v w");
-    QTest::newRow("blanks around key") << QByteArray("[A]\n  k \t= v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("blanks inside brackets") << QByteArray("[ A ]\nk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("indented header") << QByteArray("  [A]  \nk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("double quotes") << QByteArray("[A]\nk=\" v \"\n") << QByteArray("A") << QByteArray("k") << QByteArray(" v ");
-    QTest::newRow("single quotes") << QByteArray("[A]\nk='EX048'\n") << QByteArray("A") << QByteArray("k") << QByteArray("EX048");
-    QTest::newRow("quotes then blanks") << QByteArray("[A]\nk=  'x'  \n") << QByteArray("A") << QByteArray("k") << QByteArray("x");
-    QTest::newRow("only one pair removed") << QByteArray("[A]\nk=\"\"x\"\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"x\"");
-    QTest::newRow("mismatched quotes kept") << QByteArray("[A]\nk='x\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("'x\"");
-    QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"");
+    QTest::newRow("crlf") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("k")
+                          << QByteArray("v");
+    QTest::newRow("crlf second key") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("j")
+                                     << QByteArray("w");
+    QTest::newRow("no final newline") << QByteArray("[A]\nk=v") << QByteArray("A") << QByteArray("k")
+                                      << QByteArray("v");
+    QTest::newRow("no final newline crlf")
+        << QByteArray("[A]\r\nk=v") << QByteArray("A") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("section other case") << QByteArray("[powercmd]\nk=v\n") << QByteArray("PowerCMD") << QByteArray("k")
+                                        << QByteArray("v");
+    QTest::newRow("key other case") << QByteArray("[A]\nSTRLEN=9\n") << QByteArray("a") << QByteArray("StrLen")
+                                    << QByteArray("9");
+    QTest::newRow("blanks around value") << QByteArray("[A]\nk= \t v w \t \n") << QByteArray("A") << QByteArray("k")
+                                         << QByteArray("v w");
+    QTest::newRow("blanks around key") << QByteArray("[A]\n  k \t= v\n") << QByteArray("A") << QByteArray("k")
+                                       << QByteArray("v");
+    QTest::newRow("blanks inside brackets")
+        << QByteArray("[ A ]\nk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("indented header") << QByteArray("  [A]  \nk=v\n") << QByteArray("A") << QByteArray("k")
+                                     << QByteArray("v");
+    QTest::newRow("double quotes") << QByteArray("[A]\nk=\" v \"\n") << QByteArray("A") << QByteArray("k")
+                                   << QByteArray(" v ");
+    QTest::newRow("single quotes") << QByteArray("[A]\nk='EX048'\n") << QByteArray("A") << QByteArray("k")
+                                   << QByteArray("EX048");
+    QTest::newRow("quotes then blanks") << QByteArray("[A]\nk=  'x'  \n") << QByteArray("A") << QByteArray("k")
+                                        << QByteArray("x");
+    QTest::newRow("only one pair removed")
+        << QByteArray("[A]\nk=\"\"x\"\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"x\"");
+    QTest::newRow("mismatched quotes kept")
+        << QByteArray("[A]\nk='x\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("'x\"");
+    QTest::newRow("lone quote kept") << QByteArray("[A]\nk=\"\n") << QByteArray("A") << QByteArray("k")
+                                     << QByteArray("\"");
     QTest::newRow("empty quotes") << QByteArray("[A]\nk=''\n") << QByteArray("A") << QByteArray("k") << QByteArray("");
-    QTest::newRow("present but empty") << QByteArray("[A]\nk=\n") << QByteArray("A") << QByteArray("k") << QByteArray("");
-    QTest::newRow("present but blank") << QByteArray("[A]\nk=   \n") << QByteArray("A") << QByteArray("k") << QByteArray("");
-    QTest::newRow("equals in value") << QByteArray("[A]\nk=a=b\n") << QByteArray("A") << QByteArray("k") << QByteArray("a=b");
-    QTest::newRow("first duplicate key wins") << QByteArray("[A]\nk=1\nK=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
-    QTest::newRow("first duplicate section wins") << QByteArray("[A]\nk=1\n[a]\nk=2\nj=3\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    QTest::newRow("present but empty") << QByteArray("[A]\nk=\n") << QByteArray("A") << QByteArray("k")
+                                       << QByteArray("");
+    QTest::newRow("present but blank") << QByteArray("[A]\nk=   \n") << QByteArray("A") << QByteArray("k")
+                                       << QByteArray("");
+    QTest::newRow("equals in value") << QByteArray("[A]\nk=a=b\n") << QByteArray("A") << QByteArray("k")
+                                     << QByteArray("a=b");
+    QTest::newRow("first duplicate key wins")
+        << QByteArray("[A]\nk=1\nK=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    QTest::newRow("first duplicate section wins")
+        << QByteArray("[A]\nk=1\n[a]\nk=2\nj=3\n") << QByteArray("A") << QByteArray("k") << QByteArray("1");
     QTest::newRow("missing key") << QByteArray("[A]\nk=v\n") << QByteArray("A") << QByteArray("j") << def;
     QTest::newRow("missing section") << QByteArray("[A]\nk=v\n") << QByteArray("B") << QByteArray("k") << def;
-    QTest::newRow("key of other section") << QByteArray("[A]\nk=v\n[B]\nj=w\n") << QByteArray("A") << QByteArray("j") << def;
+    QTest::newRow("key of other section")
+        << QByteArray("[A]\nk=v\n[B]\nj=w\n") << QByteArray("A") << QByteArray("j") << def;
     QTest::newRow("key before any section") << QByteArray("k=v\n[A]\n") << QByteArray("A") << QByteArray("k") << def;
     QTest::newRow("comment is no key") << QByteArray("[A]\n;k=v\n") << QByteArray("A") << QByteArray(";k") << def;
     QTest::newRow("line without equals") << QByteArray("[A]\nk\n") << QByteArray("A") << QByteArray("k") << def;
     QTest::newRow("empty file") << QByteArray() << QByteArray("A") << QByteArray("k") << def;
-    QTest::newRow("blank lines between") << QByteArray("\n\n[A]\n\n\nk=v\n\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("cr inside a lf line") << QByteArray("[A]\nk=a\rb\n") << QByteArray("A") << QByteArray("k") << QByteArray("a\rb");
+    QTest::newRow("blank lines between") << QByteArray("\n\n[A]\n\n\nk=v\n\n") << QByteArray("A") << QByteArray("k")
+                                         << QByteArray("v");
+    QTest::newRow("cr inside a lf line") << QByteArray("[A]\nk=a\rb\n") << QByteArray("A") << QByteArray("k")
+                                         << QByteArray("a\rb");
 }
 
 void TestProfileFile::readsValue()
@@ -186,15 +210,17 @@ void TestProfileFile::writesValue_data()
 
     QTest::newRow("new file") << QByteArray() << QByteArray("A") << QByteArray("k") << QByteArray("v")
                               << QByteArray("[A]\nk=v\n");
-    QTest::newRow("replace keeps key spelling") << QByteArray("[a]\n  KEY = old \n") << QByteArray("A") << QByteArray("key")
-                                                << QByteArray("new") << QByteArray("[a]\nKEY=new\n");
+    QTest::newRow("replace keeps key spelling")
+        << QByteArray("[a]\n  KEY = old \n") << QByteArray("A") << QByteArray("key") << QByteArray("new")
+        << QByteArray("[a]\nKEY=new\n");
     QTest::newRow("replace first duplicate only") << QByteArray("[A]\nk=1\nk=2\n") << QByteArray("A") << QByteArray("k")
                                                   << QByteArray("3") << QByteArray("[A]\nk=3\nk=2\n");
-    QTest::newRow("replace in first of duplicate sections") << QByteArray("[A]\nk=1\n[A]\nk=2\n") << QByteArray("A") << QByteArray("k")
-                                                            << QByteArray("3") << QByteArray("[A]\nk=3\n[A]\nk=2\n");
-    QTest::newRow("new key after last key of section") << QByteArray("[A]\nk=1\n\n; note\n[B]\nj=2\n") << QByteArray("A")
-                                                       << QByteArray("m") << QByteArray("v")
-                                                       << QByteArray("[A]\nk=1\nm=v\n\n; note\n[B]\nj=2\n");
+    QTest::newRow("replace in first of duplicate sections")
+        << QByteArray("[A]\nk=1\n[A]\nk=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("3")
+        << QByteArray("[A]\nk=3\n[A]\nk=2\n");
+    QTest::newRow("new key after last key of section")
+        << QByteArray("[A]\nk=1\n\n; note\n[B]\nj=2\n") << QByteArray("A") << QByteArray("m") << QByteArray("v")
+        << QByteArray("[A]\nk=1\nm=v\n\n; note\n[B]\nj=2\n");
     QTest::newRow("new key in empty section") << QByteArray("[A]\n\n[B]\n") << QByteArray("a") << QByteArray("k")
                                               << QByteArray("v") << QByteArray("[A]\nk=v\n\n[B]\n");
     QTest::newRow("new key in last section") << QByteArray("[A]\nk=1\n") << QByteArray("A") << QByteArray("j")
@@ -203,16 +229,16 @@ void TestProfileFile::writesValue_data()
                                         << QByteArray("2") << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
     QTest::newRow("new section after blank line") << QByteArray("[A]\nk=1\n\n") << QByteArray("B") << QByteArray("j")
                                                   << QByteArray("2") << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
-    QTest::newRow("crlf kept") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("j")
-                               << QByteArray("2") << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("crlf kept") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("j") << QByteArray("2")
+                               << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
     QTest::newRow("crlf new section") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("B") << QByteArray("j")
                                       << QByteArray("2") << QByteArray("[A]\r\nk=1\r\n\r\n[B]\r\nj=2\r\n");
-    QTest::newRow("no final newline, replace") << QByteArray("[A]\nk=1") << QByteArray("A") << QByteArray("k")
-                                               << QByteArray("2") << QByteArray("[A]\nk=2");
+    QTest::newRow("no final newline, replace")
+        << QByteArray("[A]\nk=1") << QByteArray("A") << QByteArray("k") << QByteArray("2") << QByteArray("[A]\nk=2");
     QTest::newRow("no final newline, append") << QByteArray("[A]\r\nk=1") << QByteArray("A") << QByteArray("j")
                                               << QByteArray("2") << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
-    QTest::newRow("empty value") << QByteArray("[A]\nk=1\n") << QByteArray("A") << QByteArray("k")
-                                 << QByteArray() << QByteArray("[A]\nk=\n");
+    QTest::newRow("empty value") << QByteArray("[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray()
+                                 << QByteArray("[A]\nk=\n");
     QTest::newRow("blank header spelling kept") << QByteArray("[ A ]\nk=1\n") << QByteArray("A") << QByteArray("j")
                                                 << QByteArray("2") << QByteArray("[ A ]\nk=1\nj=2\n");
     QTest::newRow("keys before any section untouched") << QByteArray("k=1\n") << QByteArray("A") << QByteArray("k")
@@ -406,8 +432,8 @@ void TestProfileFile::parentThatIsAFileRefusesWrite()
         profile.flush();
         QFAIL("flush did not raise");
     } catch (const FileWriteError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(parent + QStringLiteral("/test.ini")));
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ")
+                                                      + QDir::toNativeSeparators(parent + QStringLiteral("/test.ini")));
     }
     QCOMPARE(readAll(parent), QByteArray("not a folder"));
 }

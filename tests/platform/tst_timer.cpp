@@ -68,12 +68,12 @@ void TestTimer::intervalRules_data()
     QTest::newRow("repeats") << QStringList{"0:30"} << 100 << QStringList{"t@30", "t@60", "t@90"};
     QTest::newRow("zero stops") << QStringList{"0:100", "250:0"} << 1000 << QStringList{"t@100", "t@200"};
     QTest::newRow("zero when stopped does nothing") << QStringList{"0:0", "10:0"} << 1000 << QStringList{};
-    QTest::newRow("same value keeps rhythm") << QStringList{"0:100", "50:100", "150:100"} << 350
-                                             << QStringList{"t@100", "t@200", "t@300"};
-    QTest::newRow("different value restarts count") << QStringList{"0:100", "50:200"} << 700
-                                                    << QStringList{"t@250", "t@450", "t@650"};
-    QTest::newRow("back to old value restarts too") << QStringList{"0:100", "50:200", "60:100"} << 300
-                                                    << QStringList{"t@160", "t@260"};
+    QTest::newRow("same value keeps rhythm")
+        << QStringList{"0:100", "50:100", "150:100"} << 350 << QStringList{"t@100", "t@200", "t@300"};
+    QTest::newRow("different value restarts count")
+        << QStringList{"0:100", "50:200"} << 700 << QStringList{"t@250", "t@450", "t@650"};
+    QTest::newRow("back to old value restarts too")
+        << QStringList{"0:100", "50:200", "60:100"} << 300 << QStringList{"t@160", "t@260"};
     QTest::newRow("restart after stop") << QStringList{"0:100", "150:0", "170:100"} << 400
                                         << QStringList{"t@100", "t@270", "t@370"};
     QTest::newRow("negative counts as zero") << QStringList{"0:100", "150:-5"} << 400 << QStringList{"t@100"};
@@ -160,8 +160,8 @@ void TestTimer::blinkHandOverKeepsRhythm()
         timer1->setInterval(500);
     }
     m_clock->advanceTo(3000);
-    QCOMPARE(m_log, (QStringList{"Timer1@500", "Timer2@1000", "Timer1@1500", "Timer2@2000",
-                                 "Timer1@2500", "Timer2@3000"}));
+    QCOMPARE(m_log,
+             (QStringList{"Timer1@500", "Timer2@1000", "Timer1@1500", "Timer2@2000", "Timer1@2500", "Timer2@3000"}));
 }
 
 QTEST_GUILESS_MAIN(TestTimer)

@@ -95,10 +95,9 @@ void TestPowerBar::examplePresets_data()
     QTest::addColumn<std::int32_t>("position");
 
     const QList<std::pair<const char*, std::int32_t>> rows = {
-        {"0", 0},     {"1", 286},   {"5", 1430},  {"6", 1715},  {"10", 2859}, {"15", 3573},
-        {"20", 4288}, {"30", 4997}, {"40", 5707}, {"050", 6426}, {"60", 7136}, {"70", 7855},
-        {"80", 8565}, {"90", 9284}, {"100", 9994}, {"101", 0},  {"-5", 0},    {"$32", 6426},
-        {" 50", 6426},
+        {"0", 0},      {"1", 286},   {"5", 1430},   {"6", 1715},   {"10", 2859},  {"15", 3573}, {"20", 4288},
+        {"30", 4997},  {"40", 5707}, {"050", 6426}, {"60", 7136},  {"70", 7855},  {"80", 8565}, {"90", 9284},
+        {"100", 9994}, {"101", 0},   {"-5", 0},     {"$32", 6426}, {" 50", 6426},
     };
     for (const auto& [power, position] : rows)
         QTest::newRow(power) << QByteArray(power) << position;
@@ -122,15 +121,15 @@ void TestPowerBar::passByPassWrites_data()
     const Presets defaults = presets({"100", "100", "100", "100", "100", "100", "100"});
     const Presets ones = presets({"1", "2", "3", "4", "5", "6", "7"});
     const Presets tens = presets({"10", "20", "30", "40", "50", "60", "62"});
-    const Presets huge = presets({"2147483647", "2147483647", "2147483647", "2147483647", "2147483647",
-                                  "2147483647", "2147483647"});
-    const Presets hugeSpan = presets({"-2147483648", "2147483647", "2147483647", "2147483647", "2147483647",
-                                      "2147483647", "2147483647"});
+    const Presets huge =
+        presets({"2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647"});
+    const Presets hugeSpan =
+        presets({"-2147483648", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647", "2147483647"});
 
     QTest::newRow("example, 050") << kExample << QByteArray("050") << Writes{0, 0, 0, 0, 6426, 6426, 6426} << kBarMax;
     QTest::newRow("example, 5") << kExample << QByteArray("5") << repeated(1430) << kBarMax;
-    QTest::newRow("example, 10 ends section 2") << kExample << QByteArray("10")
-                                                << Writes{0, 2859, 2859, 2859, 2859, 2859, 2859} << kBarMax;
+    QTest::newRow("example, 10 ends section 2")
+        << kExample << QByteArray("10") << Writes{0, 2859, 2859, 2859, 2859, 2859, 2859} << kBarMax;
     QTest::newRow("example, 101") << kExample << QByteArray("101") << repeated(0) << kBarMax;
     QTest::newRow("defaults, 50") << defaults << QByteArray("50") << repeated(700) << kBarMax;
     QTest::newRow("defaults, 100") << defaults << QByteArray("100") << repeated(1400) << kBarMax;
@@ -143,18 +142,17 @@ void TestPowerBar::passByPassWrites_data()
         << presets({"10", "5", "10", "40", "60", "80", "100"}) << QByteArray("7")
         << Writes{1001, 1001, 3430, 3430, 3430, 3430, 3430} << kBarMax;
     QTest::newRow("3000 W section, 1") << presets({"3000", "3001", "3002", "3003", "3004", "3005", "3006"})
-                                      << QByteArray("1") << repeated(0) << kBarMax;
+                                       << QByteArray("1") << repeated(0) << kBarMax;
     QTest::newRow("3000 W section, 3000") << presets({"3000", "3001", "3002", "3003", "3004", "3005", "3006"})
-                                         << QByteArray("3000") << repeated(0) << kBarMax;
-    QTest::newRow("2858 W section: k 0.5 to 0")
-        << presets({"2858", "2859", "2860", "2861", "2862", "2863", "2864"}) << QByteArray("2858") << repeated(0) << kBarMax;
+                                          << QByteArray("3000") << repeated(0) << kBarMax;
+    QTest::newRow("2858 W section: k 0.5 to 0") << presets({"2858", "2859", "2860", "2861", "2862", "2863", "2864"})
+                                                << QByteArray("2858") << repeated(0) << kBarMax;
     QTest::newRow("huge presets, huge power") << huge << QByteArray("2147483647") << repeated(0) << kBarMax;
     QTest::newRow("huge presets, 1") << huge << QByteArray("1") << repeated(0) << kBarMax;
     QTest::newRow("section 2^32 - 1 W wide")
         << hugeSpan << QByteArray("2147483647") << Writes{0, 1429, 1429, 1429, 1429, 1429, 1429} << kBarMax;
-    QTest::newRow("negative lower preset")
-        << presets({"-10", "10", "20", "40", "60", "80", "100"}) << QByteArray("0")
-        << Writes{0, 1429 + 10 * 71, 2139, 2139, 2139, 2139, 2139} << kBarMax;
+    QTest::newRow("negative lower preset") << presets({"-10", "10", "20", "40", "60", "80", "100"}) << QByteArray("0")
+                                           << Writes{0, 1429 + 10 * 71, 2139, 2139, 2139, 2139, 2139} << kBarMax;
     // On a bar as long as the 32-bit range a section wider than a seventh still has k = 1,
     // and its top lies past the range.
     const std::int32_t widest = std::numeric_limits<std::int32_t>::max();

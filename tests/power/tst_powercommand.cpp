@@ -45,8 +45,8 @@ void TestPowerCommand::set_data()
     QTest::newRow("same width") << QByteArray("060") << QByteArray("100") << QByteArray("EX048060;");
     QTest::newRow("never shortened") << QByteArray("1000") << QByteArray("050") << QByteArray("EX0481000;");
     QTest::newRow("empty value padded") << QByteArray() << QByteArray("100") << QByteArray("EX048000;");
-    QTest::newRow("width counts bytes, not digits") << QByteArray("5") << QByteArray("XX050")
-                                                    << QByteArray("EX04800005;");
+    QTest::newRow("width counts bytes, not digits")
+        << QByteArray("5") << QByteArray("XX050") << QByteArray("EX04800005;");
 }
 
 void TestPowerCommand::set()

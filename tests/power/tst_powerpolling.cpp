@@ -59,9 +59,8 @@ private:
             if (calls[i].startsWith(kQueryPrefix)) {
                 queries.append(now);
                 if (m_latencyMs >= 0) {
-                    at(now + m_latencyMs, [this] {
-                        m_f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes(m_reply));
-                    });
+                    at(now + m_latencyMs,
+                       [this] { m_f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes(m_reply)); });
                 }
             } else if (calls[i].startsWith(QLatin1String("SendRigCommand "))) {
                 sets.append(now);

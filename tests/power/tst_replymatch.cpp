@@ -28,7 +28,11 @@ void TestReplyMatch::position_data()
     QTest::newRow("empty haystack") << QByteArray(";") << QByteArray() << qsizetype(0);
     QTest::newRow("both empty") << QByteArray() << QByteArray() << qsizetype(0);
     QTest::newRow("case-sensitive") << QByteArray("ex") << QByteArray("EX048") << qsizetype(0);
-    QTest::newRow("past a zero byte") << QByteArray("05") << QByteArray("EX\x00" "050", 6) << qsizetype(4);
+    QTest::newRow("past a zero byte") << QByteArray("05")
+                                      << QByteArray("EX\x00"
+                                                    "050",
+                                                    6)
+                                      << qsizetype(4);
 }
 
 void TestReplyMatch::position()
@@ -85,22 +89,29 @@ void TestReplyMatch::powerValue_data()
     QTest::newRow("terminator removed where it first stands")
         << query << QByteArray(";EX048050") << QByteArray(";") << true << QByteArray("050");
     QTest::newRow("empty reply") << query << QByteArray() << QByteArray(";") << false << QByteArray();
-    QTest::newRow("reply of the terminator alone") << query << QByteArray(";") << QByteArray(";") << false << QByteArray();
-    QTest::newRow("empty command") << QByteArray() << QByteArray("EX048050;") << QByteArray(";") << false << QByteArray();
+    QTest::newRow("reply of the terminator alone")
+        << query << QByteArray(";") << QByteArray(";") << false << QByteArray();
+    QTest::newRow("empty command") << QByteArray() << QByteArray("EX048050;") << QByteArray(";") << false
+                                   << QByteArray();
     QTest::newRow("other case") << query << QByteArray("ex048050;") << QByteArray(";") << false << QByteArray();
     QTest::newRow("command echoed alone: empty value")
         << query << QByteArray("EX048;") << QByteArray(";") << true << QByteArray("");
-    QTest::newRow("set command echoed") << QByteArray("EX048050;") << QByteArray("EX048050;") << QByteArray(";")
-                                        << true << QByteArray("");
+    QTest::newRow("set command echoed") << QByteArray("EX048050;") << QByteArray("EX048050;") << QByteArray(";") << true
+                                        << QByteArray("");
     QTest::newRow("set command, query's reply")
         << QByteArray("EX048050;") << QByteArray("EX048100;") << QByteArray(";") << false << QByteArray();
     QTest::newRow("empty terminator: nothing removed")
         << QByteArray("EX048") << QByteArray("EX048050;") << QByteArray() << true << QByteArray("050;");
-    QTest::newRow("two-byte terminator")
-        << QByteArray("PC\r\n") << QByteArray("PC050\r\n") << QByteArray("\r\n") << true << QByteArray("050");
-    QTest::newRow("zero bytes in command and value")
-        << QByteArray("E\x00;", 3) << QByteArray("E\x00\x00" "5;", 5) << QByteArray(";") << true
-        << QByteArray("\x00" "5", 2);
+    QTest::newRow("two-byte terminator") << QByteArray("PC\r\n") << QByteArray("PC050\r\n") << QByteArray("\r\n")
+                                         << true << QByteArray("050");
+    QTest::newRow("zero bytes in command and value") << QByteArray("E\x00;", 3)
+                                                     << QByteArray("E\x00\x00"
+                                                                   "5;",
+                                                                   5)
+                                                     << QByteArray(";") << true
+                                                     << QByteArray("\x00"
+                                                                   "5",
+                                                                   2);
 }
 
 void TestReplyMatch::powerValue()

@@ -110,15 +110,13 @@ void TestTForm1Power::setCommand_data()
     QTest::addColumn<QByteArray>("preset");
     QTest::addColumn<QStringList>("calls");
 
-    auto sent = [](const char* hex) { return QStringList{"FirstRig", QStringLiteral("SendRigCommand %1 | 9 | 3B").arg(hex)}; };
-    QTest::newRow("50 W while 100") << QByteArray("100") << 5 << QByteArray("50")
-                                    << sent("45 58 30 34 38 30 35 30 3B");
-    QTest::newRow("5 W while 100") << QByteArray("100") << 1 << QByteArray("5")
-                                   << sent("45 58 30 34 38 30 30 35 3B");
-    QTest::newRow("100 W while 50") << QByteArray("50") << 7 << QByteArray("100")
-                                    << sent("45 58 30 34 38 31 30 30 3B");
-    QTest::newRow("100 W while 7") << QByteArray("7") << 2 << QByteArray("100")
-                                   << sent("45 58 30 34 38 31 30 30 3B");
+    auto sent = [](const char* hex) {
+        return QStringList{"FirstRig", QStringLiteral("SendRigCommand %1 | 9 | 3B").arg(hex)};
+    };
+    QTest::newRow("50 W while 100") << QByteArray("100") << 5 << QByteArray("50") << sent("45 58 30 34 38 30 35 30 3B");
+    QTest::newRow("5 W while 100") << QByteArray("100") << 1 << QByteArray("5") << sent("45 58 30 34 38 30 30 35 3B");
+    QTest::newRow("100 W while 50") << QByteArray("50") << 7 << QByteArray("100") << sent("45 58 30 34 38 31 30 30 3B");
+    QTest::newRow("100 W while 7") << QByteArray("7") << 2 << QByteArray("100") << sent("45 58 30 34 38 31 30 30 3B");
     QTest::newRow("nothing while the rig reported no power") << QByteArray() << 3 << QByteArray("20") << QStringList();
 }
 
@@ -157,8 +155,8 @@ void TestTForm1Power::reply_data()
     QTest::addColumn<ByteArrayVariant>("command");
     QTest::addColumn<ByteArrayVariant>("reply");
     QTest::addColumn<QByteArray>("terminator");
-    QTest::addColumn<QByteArray>("power");    // CurrentPwr afterwards
-    QTest::addColumn<int>("delay");           // DelayedAskTxPWR afterwards
+    QTest::addColumn<QByteArray>("power"); // CurrentPwr afterwards
+    QTest::addColumn<int>("delay");        // DelayedAskTxPWR afterwards
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("bar");
     QTest::addColumn<QStringList>("boxes");
@@ -166,21 +164,20 @@ void TestTForm1Power::reply_data()
     // Before each row: presets at their defaults (all "100"), the rig reported "100".
     auto bytes = [](const QByteArray& text) { return ByteArrayVariant::fromBytes(text); };
     const QByteArray end = ";";
-    QTest::newRow("new value") << 1 << kQuery << bytes("EX048050;") << end << QByteArray("050") << 0
-                               << "050 W" << 700 << QStringList();
-    QTest::newRow("no terminator in the reply") << 1 << kQuery << bytes("EX048060") << end << QByteArray("060") << 0
-                                                << "060 W" << 840 << QStringList();
-    QTest::newRow("leading zeros make a new value") << 1 << kQuery << bytes("EX0480100;") << end
-                                                    << QByteArray("0100") << 0 << "0100 W" << 1400 << QStringList();
+    QTest::newRow("new value") << 1 << kQuery << bytes("EX048050;") << end << QByteArray("050") << 0 << "050 W" << 700
+                               << QStringList();
+    QTest::newRow("no terminator in the reply")
+        << 1 << kQuery << bytes("EX048060") << end << QByteArray("060") << 0 << "060 W" << 840 << QStringList();
+    QTest::newRow("leading zeros make a new value")
+        << 1 << kQuery << bytes("EX0480100;") << end << QByteArray("0100") << 0 << "0100 W" << 1400 << QStringList();
     QTest::newRow("rig refuses") << 1 << kQuery << bytes("?;") << end << QByteArray("100") << 300 << "100 W" << 1400
                                  << QStringList();
     QTest::newRow("empty reply") << 1 << kQuery << bytes("") << end << QByteArray("100") << 300 << "100 W" << 1400
                                  << QStringList();
     QTest::newRow("reply is no array") << 1 << kQuery << ByteArrayVariant() << end << QByteArray("100") << 300
                                        << "100 W" << 1400 << QStringList();
-    QTest::newRow("reply with lower bound 1")
-        << 1 << kQuery << ByteArrayVariant::withShape(1, 1, "EX048050;") << end << QByteArray("100") << 300 << "100 W"
-        << 1400 << QStringList();
+    QTest::newRow("reply with lower bound 1") << 1 << kQuery << ByteArrayVariant::withShape(1, 1, "EX048050;") << end
+                                              << QByteArray("100") << 300 << "100 W" << 1400 << QStringList();
     QTest::newRow("command is no array") << 1 << ByteArrayVariant() << bytes("EX048050;") << end << QByteArray("100")
                                          << 300 << "100 W" << 1400 << QStringList();
     QTest::newRow("rig 2 ignored") << 2 << kQuery << bytes("EX048050;") << end << QByteArray("100") << 0 << "100 W"
@@ -279,8 +276,8 @@ void TestTForm1Power::barShowsPositionsPastTheTopAsFull_data()
     const QList<QByteArray> example = {"5", "10", "20", "40", "60", "80", "100"};
     QTest::newRow("10003 shows full") << QList<QByteArray>{"1", "2", "3", "4", "5", "6", "7"} << QByteArray("7")
                                       << 10000;
-    QTest::newRow("10002 shows full") << QList<QByteArray>{"10", "20", "30", "40", "50", "60", "62"}
-                                      << QByteArray("62") << 10000;
+    QTest::newRow("10002 shows full") << QList<QByteArray>{"10", "20", "30", "40", "50", "60", "62"} << QByteArray("62")
+                                      << 10000;
     QTest::newRow("9288 in range") << QList<QByteArray>{"10", "20", "30", "40", "50", "60", "62"} << QByteArray("61")
                                    << 9288;
     QTest::newRow("unordered presets end at 3430")

@@ -33,8 +33,8 @@ RigctldCommand commandFor(const QByteArray& shorthand)
 // One finished request as text: "2 get_freq answered=1 rprt=0 [Frequency: 14074000]".
 QByteArray describe(const RigctldReply& reply)
 {
-    QByteArray text = QByteArray::number(reply.id) + ' ' + reply.name + " answered=" + QByteArray::number(reply.answered)
-                      + " rprt=" + QByteArray::number(reply.result);
+    QByteArray text = QByteArray::number(reply.id) + ' ' + reply.name
+                      + " answered=" + QByteArray::number(reply.answered) + " rprt=" + QByteArray::number(reply.result);
     if (reply.name == "chk_vfo")
         text += " vfoMode=" + QByteArray::number(reply.vfoMode);
     if (!reply.fields.isEmpty())
@@ -101,21 +101,31 @@ void tst_RigctldProtocol::commandLines_data()
     QTest::newRow("chk_vfo") << checkVfoMode() << QByteArray("\\chk_vfo\n") << QByteArray("chk_vfo");
     QTest::newRow("freq A, VFO mode") << getFreq(true, "VFOA") << QByteArray(";f VFOA\n") << QByteArray("get_freq");
     QTest::newRow("freq, no VFO mode") << getFreq(false, "VFOA") << QByteArray(";f\n") << QByteArray("get_freq");
-    QTest::newRow("vfo info") << getVfoInfo("VFOB") << QByteArray(";\\get_vfo_info VFOB\n") << QByteArray("get_vfo_info");
+    QTest::newRow("vfo info") << getVfoInfo("VFOB") << QByteArray(";\\get_vfo_info VFOB\n")
+                              << QByteArray("get_vfo_info");
     QTest::newRow("get vfo takes no VFO") << getVfo() << QByteArray(";v\n") << QByteArray("get_vfo");
     QTest::newRow("split, VFO mode") << getSplit(true) << QByteArray(";s currVFO\n") << QByteArray("get_split_vfo");
     QTest::newRow("split, no VFO mode") << getSplit(false) << QByteArray(";s\n") << QByteArray("get_split_vfo");
     QTest::newRow("mode") << getMode(true) << QByteArray(";m currVFO\n") << QByteArray("get_mode");
-    QTest::newRow("set freq B") << setFreq(true, "VFOB", 14075000) << QByteArray(";F VFOB 14075000\n") << QByteArray("set_freq");
-    QTest::newRow("set freq, no VFO mode") << setFreq(false, {}, 7074000) << QByteArray(";F 7074000\n") << QByteArray("set_freq");
+    QTest::newRow("set freq B") << setFreq(true, "VFOB", 14075000) << QByteArray(";F VFOB 14075000\n")
+                                << QByteArray("set_freq");
+    QTest::newRow("set freq, no VFO mode")
+        << setFreq(false, {}, 7074000) << QByteArray(";F 7074000\n") << QByteArray("set_freq");
     QTest::newRow("select B") << setVfo("VFOB") << QByteArray(";V VFOB\n") << QByteArray("set_vfo");
-    QTest::newRow("split on") << setSplit(true, "VFOA", true, "VFOB") << QByteArray(";S VFOA 1 VFOB\n") << QByteArray("set_split_vfo");
-    QTest::newRow("split off, no VFO mode") << setSplit(false, "VFOB", false, "VFOB") << QByteArray(";S 0 VFOB\n") << QByteArray("set_split_vfo");
-    QTest::newRow("mode keeps passband") << setMode(true, "USB") << QByteArray(";M currVFO USB -1\n") << QByteArray("set_mode");
-    QTest::newRow("raw to ';'") << sendRaw("EX048;", true, 9) << QByteArray(";W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\n") << QByteArray("send_cmd_rx");
-    QTest::newRow("raw by count") << sendRaw("FA;", false, 14) << QByteArray(";W \\0x46\\0x41\\0x3B 14\n") << QByteArray("send_cmd_rx");
+    QTest::newRow("split on") << setSplit(true, "VFOA", true, "VFOB") << QByteArray(";S VFOA 1 VFOB\n")
+                              << QByteArray("set_split_vfo");
+    QTest::newRow("split off, no VFO mode")
+        << setSplit(false, "VFOB", false, "VFOB") << QByteArray(";S 0 VFOB\n") << QByteArray("set_split_vfo");
+    QTest::newRow("mode keeps passband") << setMode(true, "USB") << QByteArray(";M currVFO USB -1\n")
+                                         << QByteArray("set_mode");
+    QTest::newRow("raw to ';'") << sendRaw("EX048;", true, 9)
+                                << QByteArray(";W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\n")
+                                << QByteArray("send_cmd_rx");
+    QTest::newRow("raw by count") << sendRaw("FA;", false, 14) << QByteArray(";W \\0x46\\0x41\\0x3B 14\n")
+                                  << QByteArray("send_cmd_rx");
     QTest::newRow("raw, hostile bytes") << sendRaw(QByteArray("a\n \\;\0", 6), true, 0)
-                                        << QByteArray(";W \\0x61\\0x0A\\0x20\\0x5C\\0x3B\\0x00 ;\n") << QByteArray("send_cmd_rx");
+                                        << QByteArray(";W \\0x61\\0x0A\\0x20\\0x5C\\0x3B\\0x00 ;\n")
+                                        << QByteArray("send_cmd_rx");
 }
 
 void tst_RigctldProtocol::commandLines()
@@ -136,24 +146,26 @@ void tst_RigctldProtocol::parser_data()
     QTest::addColumn<QList<QByteArray>>("expected");
     QTest::addColumn<int>("garbage");
 
-    QTest::newRow("frequency")
-        << QList<QByteArray>{"f"} << QList<QByteArray>{"get_freq: VFOA;Frequency: 14074000;RPRT 0\n"}
-        << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 14074000]"} << 0;
+    QTest::newRow("frequency") << QList<QByteArray>{"f"}
+                               << QList<QByteArray>{"get_freq: VFOA;Frequency: 14074000;RPRT 0\n"}
+                               << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 14074000]"} << 0;
     QTest::newRow("two replies in one read, one split over two reads")
         << QList<QByteArray>{"f", "v", "s"}
-        << QList<QByteArray>{"get_freq: VFOA;Frequency: 7074000;RPRT 0\nget_vfo: currVFO;VFO: Sub;RP", "RT 0\nget_split_vfo: currVFO;Split: 1;TX VFO: VFOA;RPRT 0\n"}
-        << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 7074000]", "2 get_vfo answered=1 rprt=0 [VFO: Sub]",
+        << QList<QByteArray>{"get_freq: VFOA;Frequency: 7074000;RPRT 0\nget_vfo: currVFO;VFO: Sub;RP",
+                             "RT 0\nget_split_vfo: currVFO;Split: 1;TX VFO: VFOA;RPRT 0\n"}
+        << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 7074000]",
+                             "2 get_vfo answered=1 rprt=0 [VFO: Sub]",
                              "3 get_split_vfo answered=1 rprt=0 [Split: 1|TX VFO: VFOA]"}
         << 0;
-    QTest::newRow("error code")
-        << QList<QByteArray>{"v"} << QList<QByteArray>{"get_vfo: currVFO;RPRT -5\n"}
-        << QList<QByteArray>{"1 get_vfo answered=1 rprt=-5"} << 0;
+    QTest::newRow("error code") << QList<QByteArray>{"v"} << QList<QByteArray>{"get_vfo: currVFO;RPRT -5\n"}
+                                << QList<QByteArray>{"1 get_vfo answered=1 rprt=-5"} << 0;
     QTest::newRow("a bare result line answers no named request")
         << QList<QByteArray>{"v", "f"} << QList<QByteArray>{"RPRT -11\n", "get_freq: VFOA;Frequency: 9;RPRT 0\n"}
         << QList<QByteArray>{"1 get_vfo answered=0 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 9]"} << 1;
     QTest::newRow("garbage lines are dropped")
         << QList<QByteArray>{"f"}
-        << QList<QByteArray>{"\xFF\xFEnoise\n\nget_freq: VFOA;Frequency: 14;RPR\nget_freq: VFOA;Frequency: 3;RPRT 0\r\n"}
+        << QList<
+               QByteArray>{"\xFF\xFEnoise\n\nget_freq: VFOA;Frequency: 14;RPR\nget_freq: VFOA;Frequency: 3;RPRT 0\r\n"}
         << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 3]"} << 2;
     QTest::newRow("lines with no request waiting are garbage")
         << QList<QByteArray>{} << QList<QByteArray>{"get_freq: VFOA;Frequency: 3;RPRT 0\n"} << QList<QByteArray>{} << 1;
@@ -178,16 +190,18 @@ void tst_RigctldProtocol::parser_data()
         << QList<QByteArray>{"W;A;"}
         << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: \\0x41\\0xFE\\0x3B 3\nRPRT 0\n"}
         << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0 reply=41fe3b"} << 0;
-    QTest::newRow("rig did not answer")
-        << QList<QByteArray>{"W;A;"} << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: RPRT 0\n"}
-        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0"} << 0;
+    QTest::newRow("rig did not answer") << QList<QByteArray>{"W;A;"}
+                                        << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: RPRT 0\n"}
+                                        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0"} << 0;
     QTest::newRow("dummy rig: no reply part, next reply on the same line")
         << QList<QByteArray>{"W;FA;", "f"}
         << QList<QByteArray>{"send_cmd_rx: currVFO \\0x46\\0x41\\0x3B ;;get_freq: VFOA;Frequency: 145000000;RPRT 0\n"}
-        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 145000000]"} << 0;
+        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 145000000]"}
+        << 0;
     QTest::newRow("reply with a line break cannot be trusted")
         << QList<QByteArray>{"W;A;", "f"}
-        << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: A\nB;\nRPRT 0\nget_freq: VFOA;Frequency: 2;RPRT 0\n"}
+        << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: A\nB;\nRPRT 0\nget_freq: VFOA;Frequency: "
+                             "2;RPRT 0\n"}
         << QList<QByteArray>{"1 send_cmd_rx answered=0 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 2]"} << 2;
 }
 
@@ -214,8 +228,9 @@ void tst_RigctldProtocol::parser()
 
 void tst_RigctldProtocol::parserTakesEveryByteSplit()
 {
-    const QByteArray stream = "1\nget_freq: VFOA;Frequency: 14074000;RPRT 0\n"
-                              "send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: A;\nRPRT 0\nget_vfo: currVFO;VFO: VFOB;RPRT 0\n";
+    const QByteArray stream =
+        "1\nget_freq: VFOA;Frequency: 14074000;RPRT 0\n"
+        "send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: A;\nRPRT 0\nget_vfo: currVFO;VFO: VFOB;RPRT 0\n";
     RigctldReplyParser parser;
     parser.expect(1, commandFor("chk"));
     parser.expect(2, commandFor("f"));
@@ -226,7 +241,8 @@ void tst_RigctldProtocol::parserTakesEveryByteSplit()
         for (const RigctldReply& reply : parser.feed(QByteArray(1, byte)))
             got.append(describe(reply));
     }
-    QCOMPARE(got, (QList<QByteArray>{"1 chk_vfo answered=1 rprt=0 vfoMode=1", "2 get_freq answered=1 rprt=0 [Frequency: 14074000]",
+    QCOMPARE(got, (QList<QByteArray>{"1 chk_vfo answered=1 rprt=0 vfoMode=1",
+                                     "2 get_freq answered=1 rprt=0 [Frequency: 14074000]",
                                      "3 send_cmd_rx answered=1 rprt=0 reply=" + QByteArray("A;").toHex(),
                                      "4 get_vfo answered=1 rprt=0 [VFO: VFOB]"}));
 }
@@ -248,7 +264,7 @@ void tst_RigctldProtocol::vfoState_data()
     QTest::addColumn<int>("vfo");
     QTest::addColumn<bool>("split");
     QTest::addColumn<int>("state");
-        QTest::newRow("A, no split") << int(Vfo::A) << false << 128;
+    QTest::newRow("A, no split") << int(Vfo::A) << false << 128;
     QTest::newRow("A, split") << int(Vfo::A) << true << 256;
     QTest::newRow("B, split") << int(Vfo::B) << true << 512;
     QTest::newRow("B, no split") << int(Vfo::B) << false << 1024;
@@ -267,7 +283,7 @@ void tst_RigctldProtocol::vfoNames_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("vfo");
-        QTest::newRow("VFOA") << QByteArray("VFOA") << int(Vfo::A);
+    QTest::newRow("VFOA") << QByteArray("VFOA") << int(Vfo::A);
     QTest::newRow("VFOB") << QByteArray("VFOB") << int(Vfo::B);
     QTest::newRow("dummy's Main") << QByteArray("Main") << int(Vfo::A);
     QTest::newRow("dummy's Sub") << QByteArray("Sub") << int(Vfo::B);
@@ -325,8 +341,10 @@ void tst_RigctldProtocol::changedParams_data()
     QTest::newRow("split on") << start << split << (RigState::VfoAB | RigState::SplitOn);
     QTest::newRow("mode") << start << mode << RigParam::ModeCwUpper;
     QTest::newRow("first poll") << RigSnapshot{} << start
-                                << (RigParam::FreqA | RigParam::FreqB | RigState::VfoAA | RigState::SplitOff | RigParam::ModeUsb);
-    QTest::newRow("to unknown VFO") << start << RigSnapshot{14074000, 14076000, 1, RigState::SplitOff, RigParam::ModeUsb}
+                                << (RigParam::FreqA | RigParam::FreqB | RigState::VfoAA | RigState::SplitOff
+                                    | RigParam::ModeUsb);
+    QTest::newRow("to unknown VFO") << start
+                                    << RigSnapshot{14074000, 14076000, 1, RigState::SplitOff, RigParam::ModeUsb}
                                     << RigParam::VfoState;
 }
 
@@ -412,11 +430,12 @@ void tst_RigctldProtocol::rigctldCacheTimeout()
 
 void tst_RigctldProtocol::rigModelList()
 {
-    const QByteArray text = " Rig #  Mfg                    Model                   Version         Status      Macro\n"
-                            "     1  Hamlib                 Dummy                   20221128.0      Stable      RIG_MODEL_DUMMY\n"
-                            "  2014  Kenwood                TS-2000                 20230109.0      Stable      RIG_MODEL_TS2000\n"
-                            "  1035  Yaesu                  FT-991                  20221209.0      Stable      RIG_MODEL_FT991\n"
-                            "\n";
+    const QByteArray text =
+        " Rig #  Mfg                    Model                   Version         Status      Macro\n"
+        "     1  Hamlib                 Dummy                   20221128.0      Stable      RIG_MODEL_DUMMY\n"
+        "  2014  Kenwood                TS-2000                 20230109.0      Stable      RIG_MODEL_TS2000\n"
+        "  1035  Yaesu                  FT-991                  20221209.0      Stable      RIG_MODEL_FT991\n"
+        "\n";
     const QList<RigModel> models = parseRigModelList(text);
     QCOMPARE(models.size(), 3);
     QCOMPARE(models.at(0), (RigModel{1, QStringLiteral("Hamlib"), QStringLiteral("Dummy")}));

@@ -6,14 +6,14 @@
 #include "rigserver/RigctldServer.h"
 #include "support/RigStation.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QSpinBox>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -108,9 +108,8 @@ void tst_RigctldServer::initTestCase()
     if (!QFileInfo(m_rigsimPath).isExecutable())
         QSKIP("kestrune-rigsim is not built");
     m_stallTicker.setInterval(50);
-    connect(&m_stallTicker, &QTimer::timeout, this, [this] {
-        m_largestGapMs = std::max(m_largestGapMs, m_sinceTick.restart());
-    });
+    connect(&m_stallTicker, &QTimer::timeout, this,
+            [this] { m_largestGapMs = std::max(m_largestGapMs, m_sinceTick.restart()); });
 }
 
 void tst_RigctldServer::init()
@@ -213,12 +212,12 @@ void tst_RigctldServer::vfoStateTable()
 
 void tst_RigctldServer::writesReachTheRig_data()
 {
-    QTest::addColumn<QByteArray>("before");     // simulator control line, or empty
-    QTest::addColumn<int>("beforeVfoState");    // what the cache must show before writing
+    QTest::addColumn<QByteArray>("before");  // simulator control line, or empty
+    QTest::addColumn<int>("beforeVfoState"); // what the cache must show before writing
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<int>("value");
-    QTest::addColumn<QByteArray>("cat");        // what the rig must receive
-    QTest::addColumn<QByteArray>("rigState");   // and its state after
+    QTest::addColumn<QByteArray>("cat");      // what the rig must receive
+    QTest::addColumn<QByteArray>("rigState"); // and its state after
 
     QTest::newRow("VFO A frequency") << QByteArray() << 128 << QByteArray("VfoAFreq") << 7001000
                                      << QByteArray("FA00007001000;") << QByteArray("freq-a=7001000");

@@ -42,8 +42,7 @@ void TestControlChannel::changesState_data()
     QTest::newRow("frequency too large") << QByteArray("freq-b 100000000000")
                                          << QByteArray("error: frequency out of range") << start;
     QTest::newRow("bad VFO") << QByteArray("rx c") << QByteArray("error: expected a or b") << start;
-    QTest::newRow("bad mode") << QByteArray("mode 8") << QByteArray("error: expected a mode number 1-7 or 9")
-                              << start;
+    QTest::newRow("bad mode") << QByteArray("mode 8") << QByteArray("error: expected a mode number 1-7 or 9") << start;
     QTest::newRow("huge mode") << QByteArray("mode 4294967298") << QByteArray("error: expected a mode number 1-7 or 9")
                                << start;
     QTest::newRow("power too large") << QByteArray("power 1000") << QByteArray("error: expected a power value 0-999")
@@ -74,21 +73,21 @@ void TestControlChannel::setsFaultMode()
     FaultMode faults;
     ControlChannel channel(rig, faults);
 
-    QCOMPARE(channel.execute("silent on"), QList<QByteArray> {"ok"});
-    QCOMPARE(channel.execute("garbage on"), QList<QByteArray> {"ok"});
-    QCOMPARE(channel.execute("slow 250"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("silent on"), QList<QByteArray>{"ok"});
+    QCOMPARE(channel.execute("garbage on"), QList<QByteArray>{"ok"});
+    QCOMPARE(channel.execute("slow 250"), QList<QByteArray>{"ok"});
     QVERIFY(faults.silent);
     QVERIFY(faults.garbage);
     QCOMPARE(faults.slowMs, 250);
 
-    QCOMPARE(channel.execute("silent yes"), QList<QByteArray> {"error: expected on or off"});
-    QCOMPARE(channel.execute("slow -1"), QList<QByteArray> {"error: expected a delay in milliseconds"});
+    QCOMPARE(channel.execute("silent yes"), QList<QByteArray>{"error: expected on or off"});
+    QCOMPARE(channel.execute("slow -1"), QList<QByteArray>{"error: expected a delay in milliseconds"});
     QVERIFY(faults.silent);
     QCOMPARE(faults.slowMs, 250);
 
-    QCOMPARE(channel.execute("silent off"), QList<QByteArray> {"ok"});
-    QCOMPARE(channel.execute("garbage off"), QList<QByteArray> {"ok"});
-    QCOMPARE(channel.execute("slow 0"), QList<QByteArray> {"ok"});
+    QCOMPARE(channel.execute("silent off"), QList<QByteArray>{"ok"});
+    QCOMPARE(channel.execute("garbage off"), QList<QByteArray>{"ok"});
+    QCOMPARE(channel.execute("slow 0"), QList<QByteArray>{"ok"});
     QVERIFY(!faults.silent);
     QVERIFY(!faults.garbage);
     QCOMPARE(faults.slowMs, 0);

@@ -21,7 +21,7 @@ public:
     {
         m_fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_fd >= 0) {
-            termios attributes {};
+            termios attributes{};
             ::tcgetattr(m_fd, &attributes);
             ::cfmakeraw(&attributes);
             ::tcsetattr(m_fd, TCSANOW, &attributes);
@@ -41,7 +41,7 @@ public:
     {
         QByteArray received;
         while (received.count(';') < replies) {
-            pollfd waiting {m_fd, POLLIN, 0};
+            pollfd waiting{m_fd, POLLIN, 0};
             if (::poll(&waiting, 1, replyTimeoutMs) <= 0)
                 break;
             char buffer[256];
@@ -79,12 +79,12 @@ void TestRigsimPty::answersInOrder_data()
     using Chunks = QList<QByteArray>;
     const QByteArray pipelined = "FA00007074000;FA;FB;FR;XY;EX048;";
     const QByteArray answers = "FA00007074000;FB00014076000;FR0;?;EX048050;";
-    QTest::newRow("pipelined") << QStringList {} << Chunks {pipelined} << answers;
-    QTest::newRow("byte by byte") << QStringList {} << Chunks {"F", "A", ";", "I", "D;"}
+    QTest::newRow("pipelined") << QStringList{} << Chunks{pipelined} << answers;
+    QTest::newRow("byte by byte") << QStringList{} << Chunks{"F", "A", ";", "I", "D;"}
                                   << QByteArray("FA00014074000;ID019;");
-    QTest::newRow("slow keeps order") << QStringList {"--slow", "50"} << Chunks {pipelined} << answers;
-    QTest::newRow("start values") << QStringList {"--freq-a", "50313000", "--freq-b", "144174000", "--power", "7"}
-                                  << Chunks {"FA;FB;EX048;"} << QByteArray("FA00050313000;FB00144174000;EX048007;");
+    QTest::newRow("slow keeps order") << QStringList{"--slow", "50"} << Chunks{pipelined} << answers;
+    QTest::newRow("start values") << QStringList{"--freq-a", "50313000", "--freq-b", "144174000", "--power", "7"}
+                                  << Chunks{"FA;FB;EX048;"} << QByteArray("FA00050313000;FB00144174000;EX048007;");
 }
 
 void TestRigsimPty::answersInOrder()
@@ -118,8 +118,7 @@ void TestRigsimPty::garbageEndsInTerminator()
     QCOMPARE(noise.indexOf(';'), 13); // as long as the reply it replaces
 
     // The rig took the set all the same.
-    QCOMPARE(simulator.control("state"),
-             QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode=2 power=050"));
+    QCOMPARE(simulator.control("state"), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode=2 power=050"));
     QCOMPARE(simulator.control("garbage off"), QByteArray());
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
@@ -134,8 +133,7 @@ void TestRigsimPty::silentRigStillTakesCommands()
 
     QVERIFY(line.send("FB00007010000;FR1;ID;"));
     // The control answer comes after the simulator handled what was already on the line.
-    QCOMPARE(simulator.control("state"),
-             QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode=2 power=050"));
+    QCOMPARE(simulator.control("state"), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode=2 power=050"));
     QCOMPARE(simulator.control("silent off"), QByteArray());
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
@@ -152,10 +150,10 @@ void TestRigsimPty::endsWhenControlPipeCloses()
 void TestRigsimPty::refusesBadStartValues_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("frequency not a number") << QStringList {"--freq-a", "14.074"};
-    QTest::newRow("frequency too large") << QStringList {"--freq-b", "100000000000"};
-    QTest::newRow("power too large") << QStringList {"--power", "1000"};
-    QTest::newRow("negative delay") << QStringList {"--slow", "-5"};
+    QTest::newRow("frequency not a number") << QStringList{"--freq-a", "14.074"};
+    QTest::newRow("frequency too large") << QStringList{"--freq-b", "100000000000"};
+    QTest::newRow("power too large") << QStringList{"--power", "1000"};
+    QTest::newRow("negative delay") << QStringList{"--slow", "-5"};
 }
 
 void TestRigsimPty::refusesBadStartValues()

@@ -72,24 +72,25 @@ void TestSimulatedRig::setsThenReads_data()
     QTest::addColumn<QByteArray>("reply");
 
     using Commands = QList<QByteArray>;
-    QTest::newRow("VFO A") << Commands {"FA00014075000;"} << QByteArray("FA;") << QByteArray("FA00014075000;");
-    QTest::newRow("VFO B") << Commands {"FB00007010000;"} << QByteArray("FB;") << QByteArray("FB00007010000;");
-    QTest::newRow("VFO A leaves B") << Commands {"FA00007010000;"} << QByteArray("FB;") << QByteArray("FB00014076000;");
-    QTest::newRow("highest frequency") << Commands {"FA99999999999;"} << QByteArray("FA;") << QByteArray("FA99999999999;");
-    QTest::newRow("receive VFO") << Commands {"FR1;"} << QByteArray("FR;") << QByteArray("FR1;");
-    QTest::newRow("receive VFO sets transmit VFO") << Commands {"FR1;"} << QByteArray("FT;") << QByteArray("FT1;");
-    QTest::newRow("receive VFO ends split") << Commands {"FT1;", "FR0;"} << QByteArray("FT;") << QByteArray("FT0;");
-    QTest::newRow("transmit VFO alone") << Commands {"FT1;"} << QByteArray("FT;") << QByteArray("FT1;");
-    QTest::newRow("transmit VFO leaves receive") << Commands {"FT1;"} << QByteArray("FR;") << QByteArray("FR0;");
-    QTest::newRow("split on B") << Commands {"FR1;", "FT0;"} << QByteArray("FR;") << QByteArray("FR1;");
-    QTest::newRow("mode") << Commands {"MD1;"} << QByteArray("MD;") << QByteArray("MD1;");
-    QTest::newRow("mode FSK-R") << Commands {"MD9;"} << QByteArray("MD;") << QByteArray("MD9;");
-    QTest::newRow("power") << Commands {"EX048075;"} << QByteArray("EX048;") << QByteArray("EX048075;");
-    QTest::newRow("power zero") << Commands {"EX048000;"} << QByteArray("EX048;") << QByteArray("EX048000;");
-    QTest::newRow("power twice") << Commands {"EX048100;", "EX048005;"} << QByteArray("EX048;")
+    QTest::newRow("VFO A") << Commands{"FA00014075000;"} << QByteArray("FA;") << QByteArray("FA00014075000;");
+    QTest::newRow("VFO B") << Commands{"FB00007010000;"} << QByteArray("FB;") << QByteArray("FB00007010000;");
+    QTest::newRow("VFO A leaves B") << Commands{"FA00007010000;"} << QByteArray("FB;") << QByteArray("FB00014076000;");
+    QTest::newRow("highest frequency") << Commands{"FA99999999999;"} << QByteArray("FA;")
+                                       << QByteArray("FA99999999999;");
+    QTest::newRow("receive VFO") << Commands{"FR1;"} << QByteArray("FR;") << QByteArray("FR1;");
+    QTest::newRow("receive VFO sets transmit VFO") << Commands{"FR1;"} << QByteArray("FT;") << QByteArray("FT1;");
+    QTest::newRow("receive VFO ends split") << Commands{"FT1;", "FR0;"} << QByteArray("FT;") << QByteArray("FT0;");
+    QTest::newRow("transmit VFO alone") << Commands{"FT1;"} << QByteArray("FT;") << QByteArray("FT1;");
+    QTest::newRow("transmit VFO leaves receive") << Commands{"FT1;"} << QByteArray("FR;") << QByteArray("FR0;");
+    QTest::newRow("split on B") << Commands{"FR1;", "FT0;"} << QByteArray("FR;") << QByteArray("FR1;");
+    QTest::newRow("mode") << Commands{"MD1;"} << QByteArray("MD;") << QByteArray("MD1;");
+    QTest::newRow("mode FSK-R") << Commands{"MD9;"} << QByteArray("MD;") << QByteArray("MD9;");
+    QTest::newRow("power") << Commands{"EX048075;"} << QByteArray("EX048;") << QByteArray("EX048075;");
+    QTest::newRow("power zero") << Commands{"EX048000;"} << QByteArray("EX048;") << QByteArray("EX048000;");
+    QTest::newRow("power twice") << Commands{"EX048100;", "EX048005;"} << QByteArray("EX048;")
                                  << QByteArray("EX048005;");
-    QTest::newRow("auto information") << Commands {"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
-    QTest::newRow("info follows receive VFO B") << Commands {"FB00007010000;", "FR1;"} << QByteArray("IF;")
+    QTest::newRow("auto information") << Commands{"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
+    QTest::newRow("info follows receive VFO B") << Commands{"FB00007010000;", "FR1;"} << QByteArray("IF;")
                                                 << QByteArray("IF00007010000     +000000000021000000;");
 }
 
@@ -113,12 +114,13 @@ void TestSimulatedRig::infoReplyColumns_data()
     QTest::addColumn<char>("split");
 
     using Commands = QList<QByteArray>;
-    QTest::newRow("A, no split") << Commands {} << QByteArray("00014074000") << '2' << '0' << '0';
-    QTest::newRow("B, no split") << Commands {"FR1;"} << QByteArray("00014076000") << '2' << '1' << '0';
-    QTest::newRow("A, transmit on B") << Commands {"FT1;"} << QByteArray("00014074000") << '2' << '0' << '1';
-    QTest::newRow("B, transmit on A") << Commands {"FR1;", "FT0;"} << QByteArray("00014076000") << '2' << '1' << '1';
-    QTest::newRow("split ended by FR") << Commands {"FT1;", "FR0;"} << QByteArray("00014074000") << '2' << '0' << '0';
-    QTest::newRow("CW on 7 MHz") << Commands {"MD3;", "FA00007030000;"} << QByteArray("00007030000") << '3' << '0' << '0';
+    QTest::newRow("A, no split") << Commands{} << QByteArray("00014074000") << '2' << '0' << '0';
+    QTest::newRow("B, no split") << Commands{"FR1;"} << QByteArray("00014076000") << '2' << '1' << '0';
+    QTest::newRow("A, transmit on B") << Commands{"FT1;"} << QByteArray("00014074000") << '2' << '0' << '1';
+    QTest::newRow("B, transmit on A") << Commands{"FR1;", "FT0;"} << QByteArray("00014076000") << '2' << '1' << '1';
+    QTest::newRow("split ended by FR") << Commands{"FT1;", "FR0;"} << QByteArray("00014074000") << '2' << '0' << '0';
+    QTest::newRow("CW on 7 MHz") << Commands{"MD3;", "FA00007030000;"} << QByteArray("00007030000") << '3' << '0'
+                                 << '0';
 }
 
 void TestSimulatedRig::infoReplyColumns()

@@ -18,12 +18,12 @@ void TestPowerValueOrder::orders_data()
     QTest::addColumn<Values>("before");
     QTest::addColumn<Values>("after");
 
-    QTest::newRow("150 typed into the first") << Values{"150", "10", "20", "40", "60", "80", "100"}
-                                              << Values{"10", "10", "20", "40", "60", "80", "100"};
-    QTest::newRow("50 typed into the third") << Values{"5", "10", "50", "40", "60", "80", "100"}
-                                             << Values{"5", "10", "40", "40", "60", "80", "100"};
-    QTest::newRow("1 typed into the seventh") << Values{"5", "10", "20", "40", "60", "80", "1"}
-                                              << Values{"1", "1", "1", "1", "1", "1", "1"};
+    QTest::newRow("150 typed into the first")
+        << Values{"150", "10", "20", "40", "60", "80", "100"} << Values{"10", "10", "20", "40", "60", "80", "100"};
+    QTest::newRow("50 typed into the third")
+        << Values{"5", "10", "50", "40", "60", "80", "100"} << Values{"5", "10", "40", "40", "60", "80", "100"};
+    QTest::newRow("1 typed into the seventh")
+        << Values{"5", "10", "20", "40", "60", "80", "1"} << Values{"1", "1", "1", "1", "1", "1", "1"};
     QTest::newRow("already in order") << Values{"5", "10", "20", "40", "60", "80", "100"}
                                       << Values{"5", "10", "20", "40", "60", "80", "100"};
     QTest::newRow("descending: each takes the smallest to its right")
@@ -33,8 +33,8 @@ void TestPowerValueOrder::orders_data()
                                         << Values{"5", "10", "10", "10", "10", "80", "100"};
     QTest::newRow("texts are kept as they stand") << Values{"050", "$20", "0x28", " 40", "+60", "80", "100"}
                                                   << Values{"$20", "$20", "0x28", " 40", "+60", "80", "100"};
-    QTest::newRow("equal numbers in different spelling stay") << Values{"10", "010", "$A", "10", "60", "80", "100"}
-                                                              << Values{"10", "010", "$A", "10", "60", "80", "100"};
+    QTest::newRow("equal numbers in different spelling stay")
+        << Values{"10", "010", "$A", "10", "60", "80", "100"} << Values{"10", "010", "$A", "10", "60", "80", "100"};
     QTest::newRow("negative values") << Values{"5", "-3", "20", "40", "60", "80", "100"}
                                      << Values{"-3", "-3", "20", "40", "60", "80", "100"};
 }

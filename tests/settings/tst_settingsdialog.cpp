@@ -90,7 +90,7 @@ void typeOver(QLineEdit* edit, const QString& text)
 bool sameSettings(const TRigSettings& a, const TRigSettings& b)
 {
     return a.SetHeader == b.SetHeader && a.GetHeader == b.GetHeader && a.Terminator == b.Terminator
-        && a.StrLen == b.StrLen && a.SplitInverted == b.SplitInverted && a.PwrButtons == b.PwrButtons;
+           && a.StrLen == b.StrLen && a.SplitInverted == b.SplitInverted && a.PwrButtons == b.PwrButtons;
 }
 
 QString captionOf(const QWidget* control)
@@ -170,8 +170,8 @@ void TestSettingsDialog::controls_data()
 
     auto row = [](const char* name, const char* cls, const char* parent, QRect geometry, const char* caption,
                   int tag = 0) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(cls) << QString::fromLatin1(parent)
-                            << geometry << QString::fromLatin1(caption) << tag;
+        QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(cls) << QString::fromLatin1(parent) << geometry
+                            << QString::fromLatin1(caption) << tag;
     };
     row("GroupBox2", "QGroupBox", "Form2", {8, 0, 337, 73}, "TxPower Command properties");
     row("StaticText2", "QLabel", "GroupBox2", {8, 18, 62, 17}, "Get TxPWR");
@@ -254,9 +254,9 @@ void TestSettingsDialog::tabOrder()
             order << w->objectName();
         w = w->nextInFocusChain();
     } while (w != dialog.RadioButton1 && order.size() < 50);
-    const QStringList expected = {"RadioButton1", "RadioButton2", "Edit2",  "Edit1", "Edit3", "CheckBox1",
+    const QStringList expected = {"RadioButton1", "RadioButton2", "Edit2",   "Edit1", "Edit3", "CheckBox1",
                                   "Edit4",        "Button1",      "Button2", "Edit5", "Edit6", "Edit7",
-                                  "Edit8",        "Edit9",        "Edit10", "Edit11"};
+                                  "Edit8",        "Edit9",        "Edit10",  "Edit11"};
     QCOMPARE(order, expected);
 }
 
@@ -563,18 +563,18 @@ void TestSettingsDialog::validatePwrField_data()
     QTest::addColumn<int>("left"); // the Tag of the field that loses the focus
     QTest::addColumn<Values>("after");
 
-    QTest::newRow("150 typed into the first") << Values{"150", "10", "20", "40", "60", "80", "100"} << 1
-                                              << Values{"10", "10", "20", "40", "60", "80", "100"};
-    QTest::newRow("50 typed into the third") << Values{"5", "10", "50", "40", "60", "80", "100"} << 3
-                                             << Values{"5", "10", "40", "40", "60", "80", "100"};
-    QTest::newRow("1 typed into the seventh") << Values{"5", "10", "20", "40", "60", "80", "1"} << 7
-                                              << Values{"1", "1", "1", "1", "1", "1", "1"};
-    QTest::newRow("letters typed into the fourth, 40 stored") << Values{"5", "10", "20", "x", "60", "80", "100"}
-                                                              << 4 << Values{"5", "10", "20", "40", "60", "80", "100"};
-    QTest::newRow("empty text, 100 stored, then ordered") << Values{"5", "10", "20", "40", "60", "80", ""} << 7
-                                                          << Values{"5", "10", "20", "40", "60", "80", "100"};
-    QTest::newRow("stored value restored, then lowered") << Values{"5", "10", "20", "40", "60", "30", "abc"} << 7
-                                                         << Values{"5", "10", "20", "30", "30", "30", "100"};
+    QTest::newRow("150 typed into the first")
+        << Values{"150", "10", "20", "40", "60", "80", "100"} << 1 << Values{"10", "10", "20", "40", "60", "80", "100"};
+    QTest::newRow("50 typed into the third")
+        << Values{"5", "10", "50", "40", "60", "80", "100"} << 3 << Values{"5", "10", "40", "40", "60", "80", "100"};
+    QTest::newRow("1 typed into the seventh")
+        << Values{"5", "10", "20", "40", "60", "80", "1"} << 7 << Values{"1", "1", "1", "1", "1", "1", "1"};
+    QTest::newRow("letters typed into the fourth, 40 stored")
+        << Values{"5", "10", "20", "x", "60", "80", "100"} << 4 << Values{"5", "10", "20", "40", "60", "80", "100"};
+    QTest::newRow("empty text, 100 stored, then ordered")
+        << Values{"5", "10", "20", "40", "60", "80", ""} << 7 << Values{"5", "10", "20", "40", "60", "80", "100"};
+    QTest::newRow("stored value restored, then lowered")
+        << Values{"5", "10", "20", "40", "60", "30", "abc"} << 7 << Values{"5", "10", "20", "30", "30", "30", "100"};
 }
 
 void TestSettingsDialog::validatePwrField()

@@ -142,8 +142,10 @@ void TestSettingsFile::powerValues_data()
     onlySecond[1] = "5";
     QTest::newRow("second 5, others missing") << onlySecond << split("5,5,100,100,100,100,100");
     QTest::newRow("tie keeps own text") << split("050,$32,50,0x32,100,100,100") << split("050,$32,50,0x32,100,100,100");
-    QTest::newRow("lowered to file value once") << split("30,20,10,100,100,100,100") << split("20,10,10,100,100,100,100");
-    QTest::newRow("negative and hex") << split("-5,$FFFFFFFF,0,100,100,100,100") << split("-5,$FFFFFFFF,0,100,100,100,100");
+    QTest::newRow("lowered to file value once")
+        << split("30,20,10,100,100,100,100") << split("20,10,10,100,100,100,100");
+    QTest::newRow("negative and hex") << split("-5,$FFFFFFFF,0,100,100,100,100")
+                                      << split("-5,$FFFFFFFF,0,100,100,100,100");
 }
 
 void TestSettingsFile::powerValues()
@@ -264,12 +266,18 @@ void TestSettingsFile::textKeys_data()
     QTest::addColumn<QByteArray>("getHeader");
     QTest::addColumn<QByteArray>("terminator");
 
-    QTest::newRow("empty terminator") << QByteArray("[PowerCMD]\nTerminator=\n") << QByteArray("EX048") << QByteArray("EX048") << QByteArray("");
-    QTest::newRow("missing terminator") << QByteArray("[PowerCMD]\nSetHeader=PC\n") << QByteArray("PC") << QByteArray("EX048") << QByteArray(";");
-    QTest::newRow("quoted headers") << QByteArray("[PowerCMD]\nSetHeader='PC'\nGetHeader=\"PC;\"\n") << QByteArray("PC") << QByteArray("PC;") << QByteArray(";");
-    QTest::newRow("other letter case") << QByteArray("[powercmd]\nsetheader=ZZ\nTERMINATOR=\\r\n") << QByteArray("ZZ") << QByteArray("EX048") << QByteArray("\\r");
-    QTest::newRow("bytes above 127") << QByteArray("[PowerCMD]\r\nGetHeader=\xa7\xff\r\n") << QByteArray("EX048") << QByteArray("\xa7\xff") << QByteArray(";");
-    QTest::newRow("first duplicate wins") << QByteArray("[PowerCMD]\nSetHeader=A\nSetHeader=B\n") << QByteArray("A") << QByteArray("EX048") << QByteArray(";");
+    QTest::newRow("empty terminator") << QByteArray("[PowerCMD]\nTerminator=\n") << QByteArray("EX048")
+                                      << QByteArray("EX048") << QByteArray("");
+    QTest::newRow("missing terminator") << QByteArray("[PowerCMD]\nSetHeader=PC\n") << QByteArray("PC")
+                                        << QByteArray("EX048") << QByteArray(";");
+    QTest::newRow("quoted headers") << QByteArray("[PowerCMD]\nSetHeader='PC'\nGetHeader=\"PC;\"\n") << QByteArray("PC")
+                                    << QByteArray("PC;") << QByteArray(";");
+    QTest::newRow("other letter case") << QByteArray("[powercmd]\nsetheader=ZZ\nTERMINATOR=\\r\n") << QByteArray("ZZ")
+                                       << QByteArray("EX048") << QByteArray("\\r");
+    QTest::newRow("bytes above 127") << QByteArray("[PowerCMD]\r\nGetHeader=\xa7\xff\r\n") << QByteArray("EX048")
+                                     << QByteArray("\xa7\xff") << QByteArray(";");
+    QTest::newRow("first duplicate wins") << QByteArray("[PowerCMD]\nSetHeader=A\nSetHeader=B\n") << QByteArray("A")
+                                          << QByteArray("EX048") << QByteArray(";");
 }
 
 void TestSettingsFile::textKeys()
@@ -384,7 +392,8 @@ void TestSettingsFile::refusedWriteNamesTheFile()
         saveSettings(path, settings, placement);
         QFAIL("saving did not raise");
     } catch (const FileWriteError& error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
     }
 }
 

@@ -26,11 +26,10 @@ using Handler = void (TForm1::*)();
 Handler handlerOf(const QString& control)
 {
     static const QHash<QString, Handler> handlers = {
-        {"Button8", &TForm1::Button8Click}, {"Button9", &TForm1::Button9Click},
-        {"Button10", &TForm1::Button10Click}, {"Button11", &TForm1::Button11Click},
-        {"Label1", &TForm1::Label1Click}, {"Label2", &TForm1::Label2Click},
-        {"Label3", &TForm1::Label3Click}, {"Label6", &TForm1::Label6Click},
-        {"Label7", &TForm1::Label7Click}, {"Label8", &TForm1::Label8Click},
+        {"Button8", &TForm1::Button8Click},   {"Button9", &TForm1::Button9Click}, {"Button10", &TForm1::Button10Click},
+        {"Button11", &TForm1::Button11Click}, {"Label1", &TForm1::Label1Click},   {"Label2", &TForm1::Label2Click},
+        {"Label3", &TForm1::Label3Click},     {"Label6", &TForm1::Label6Click},   {"Label7", &TForm1::Label7Click},
+        {"Label8", &TForm1::Label8Click},
     };
     return handlers.value(control);
 }
@@ -69,16 +68,28 @@ void scriptRig(FakeRigServer& server, int splitState, const QList<int>& vfoState
 // The complete shift from VFO A alone by +1 kHz, split not inverted.
 QStringList shiftFromAAlone()
 {
-    return {read("RigMode"), read("SplitState"), read("VfoState"), read("VfoAFreq"), read("VfoState"),
-            write("VfoState", SelectVfoB), write("RigMode", kMode), write("VfoBFreq", kFreqAHz + 1000),
-            write("VfoState", SelectVfoA), write("SplitState", SplitOn)};
+    return {read("RigMode"),
+            read("SplitState"),
+            read("VfoState"),
+            read("VfoAFreq"),
+            read("VfoState"),
+            write("VfoState", SelectVfoB),
+            write("RigMode", kMode),
+            write("VfoBFreq", kFreqAHz + 1000),
+            write("VfoState", SelectVfoA),
+            write("SplitState", SplitOn)};
 }
 
 // Split on, A receives: the calls of a shift of the transmit VFO B by stepHz.
 QStringList shiftOfTxB(int stepHz)
 {
-    return {read("RigMode"), read("SplitState"), read("VfoState"), write("VfoState", SelectVfoB),
-            read("VfoBFreq"), write("VfoBFreq", kFreqBHz + stepHz), write("VfoState", SelectVfoA)};
+    return {read("RigMode"),
+            read("SplitState"),
+            read("VfoState"),
+            write("VfoState", SelectVfoB),
+            read("VfoBFreq"),
+            write("VfoBFreq", kFreqBHz + stepHz),
+            write("VfoState", SelectVfoA)};
 }
 
 // What the operator sees: every control's text, colours, place and visibility, the bar.
@@ -88,9 +99,12 @@ QStringList displaySnapshot(TForm1& form)
     for (QLabel* label : form.clientArea()->findChildren<QLabel*>()) {
         const QPalette palette = label->palette();
         snapshot << QStringLiteral("%1 '%2' %3/%4 %5,%6 %7x%8 %9")
-                        .arg(label->objectName(), label->text(),
-                             palette.color(QPalette::WindowText).name(), palette.color(QPalette::Window).name())
-                        .arg(label->x()).arg(label->y()).arg(label->width()).arg(label->height())
+                        .arg(label->objectName(), label->text(), palette.color(QPalette::WindowText).name(),
+                             palette.color(QPalette::Window).name())
+                        .arg(label->x())
+                        .arg(label->y())
+                        .arg(label->width())
+                        .arg(label->height())
                         .arg(label->isVisible());
     }
     for (QPushButton* button : form.clientArea()->findChildren<QPushButton*>())
@@ -142,58 +156,88 @@ void TestTForm1Tuning::shiftCalls_data()
     const QString vfo = read("VfoState");
 
     // Split off: the other VFO takes the receiving VFO's frequency plus step and its mode.
-    QTest::newRow("off, A alone, +1 kHz") << "Button11" << false << SplitOff << QList<int>{VfoAA, VfoAA}
-                                          << shiftFromAAlone();
+    QTest::newRow("off, A alone, +1 kHz")
+        << "Button11" << false << SplitOff << QList<int>{VfoAA, VfoAA} << shiftFromAAlone();
     QTest::newRow("off, B alone, +1 kHz, inverted and B receives")
         << "Button11" << true << SplitOff << QList<int>{VfoBB, VfoBB, VfoBB}
-        << QStringList{mode, split, vfo, read("VfoBFreq"), vfo, write("VfoState", SelectVfoA),
-                       write("RigMode", kMode), write("VfoAFreq", kFreqBHz + 1000), write("VfoState", SelectVfoB),
-                       vfo, write("SplitState", SplitOff)};
+        << QStringList{mode,
+                       split,
+                       vfo,
+                       read("VfoBFreq"),
+                       vfo,
+                       write("VfoState", SelectVfoA),
+                       write("RigMode", kMode),
+                       write("VfoAFreq", kFreqBHz + 1000),
+                       write("VfoState", SelectVfoB),
+                       vfo,
+                       write("SplitState", SplitOff)};
     QTest::newRow("off, A alone, -1 kHz, inverted and A receives")
         << "Button8" << true << SplitOff << QList<int>{VfoAA, VfoAA, VfoAA}
-        << QStringList{mode, split, vfo, read("VfoAFreq"), vfo, write("VfoState", SelectVfoB),
-                       write("RigMode", kMode), write("VfoBFreq", kFreqAHz - 1000), write("VfoState", SelectVfoA),
-                       vfo, write("SplitState", SplitOn)};
-    QTest::newRow("off, B alone, -100 Hz")
-        << "Button9" << false << SplitOff << QList<int>{VfoBB, VfoBB}
-        << QStringList{mode, split, vfo, read("VfoBFreq"), vfo, write("VfoState", SelectVfoA),
-                       write("RigMode", kMode), write("VfoAFreq", kFreqBHz - 100), write("VfoState", SelectVfoB),
+        << QStringList{mode,
+                       split,
+                       vfo,
+                       read("VfoAFreq"),
+                       vfo,
+                       write("VfoState", SelectVfoB),
+                       write("RigMode", kMode),
+                       write("VfoBFreq", kFreqAHz - 1000),
+                       write("VfoState", SelectVfoA),
+                       vfo,
                        write("SplitState", SplitOn)};
+    QTest::newRow("off, B alone, -100 Hz") << "Button9" << false << SplitOff << QList<int>{VfoBB, VfoBB}
+                                           << QStringList{mode,
+                                                          split,
+                                                          vfo,
+                                                          read("VfoBFreq"),
+                                                          vfo,
+                                                          write("VfoState", SelectVfoA),
+                                                          write("RigMode", kMode),
+                                                          write("VfoAFreq", kFreqBHz - 100),
+                                                          write("VfoState", SelectVfoB),
+                                                          write("SplitState", SplitOn)};
     // Split off while the VFO state says split: only the split request.
     QTest::newRow("off, A receives B transmits") << "Button10" << false << SplitOff << QList<int>{VfoAB, VfoAB}
                                                  << QStringList{mode, split, vfo, vfo, write("SplitState", SplitOn)};
-    QTest::newRow("off, unknown, inverted") << "Button10" << true << SplitOff
-                                            << QList<int>{VfoUnknown, VfoUnknown, VfoUnknown}
-                                            << QStringList{mode, split, vfo, vfo, vfo, write("SplitState", SplitOn)};
+    QTest::newRow("off, unknown, inverted")
+        << "Button10" << true << SplitOff << QList<int>{VfoUnknown, VfoUnknown, VfoUnknown}
+        << QStringList{mode, split, vfo, vfo, vfo, write("SplitState", SplitOn)};
     // The two reads differ: no VFO, mode or frequency is written, split is still requested.
     QTest::newRow("off, A then B") << "Button11" << false << SplitOff << QList<int>{VfoAA, VfoBB}
-                                   << QStringList{mode, split, vfo, read("VfoAFreq"), vfo, write("SplitState", SplitOn)};
+                                   << QStringList{
+                                          mode, split, vfo, read("VfoAFreq"), vfo, write("SplitState", SplitOn)};
     QTest::newRow("off, B then A") << "Button11" << false << SplitOff << QList<int>{VfoBB, VfoAA}
-                                   << QStringList{mode, split, vfo, read("VfoBFreq"), vfo, write("SplitState", SplitOn)};
+                                   << QStringList{
+                                          mode, split, vfo, read("VfoBFreq"), vfo, write("SplitState", SplitOn)};
     QTest::newRow("off, unknown then A") << "Button8" << false << SplitOff << QList<int>{VfoUnknown, VfoAA}
                                          << QStringList{mode, split, vfo, vfo, write("SplitState", SplitOn)};
     // Split on: the transmitting VFO is selected while it is read and written; no split write.
-    QTest::newRow("on, A receives, -100 Hz") << "Button9" << false << SplitOn << QList<int>{VfoAB}
-                                             << shiftOfTxB(-100);
-    QTest::newRow("on, A receives, -1 kHz, inverted") << "Button8" << true << SplitOn << QList<int>{VfoAB}
-                                                      << shiftOfTxB(-1000);
-    QTest::newRow("on, B receives, +100 Hz")
-        << "Button10" << false << SplitOn << QList<int>{VfoBA}
-        << QStringList{mode, split, vfo, write("VfoState", SelectVfoA), read("VfoAFreq"),
-                       write("VfoAFreq", kFreqAHz + 100), write("VfoState", SelectVfoB)};
-    QTest::newRow("on, B receives, +1 kHz, inverted")
-        << "Button11" << true << SplitOn << QList<int>{VfoBA}
-        << QStringList{mode, split, vfo, write("VfoState", SelectVfoA), read("VfoAFreq"),
-                       write("VfoAFreq", kFreqAHz + 1000), write("VfoState", SelectVfoB)};
+    QTest::newRow("on, A receives, -100 Hz") << "Button9" << false << SplitOn << QList<int>{VfoAB} << shiftOfTxB(-100);
+    QTest::newRow("on, A receives, -1 kHz, inverted")
+        << "Button8" << true << SplitOn << QList<int>{VfoAB} << shiftOfTxB(-1000);
+    QTest::newRow("on, B receives, +100 Hz") << "Button10" << false << SplitOn << QList<int>{VfoBA}
+                                             << QStringList{mode,
+                                                            split,
+                                                            vfo,
+                                                            write("VfoState", SelectVfoA),
+                                                            read("VfoAFreq"),
+                                                            write("VfoAFreq", kFreqAHz + 100),
+                                                            write("VfoState", SelectVfoB)};
+    QTest::newRow("on, B receives, +1 kHz, inverted") << "Button11" << true << SplitOn << QList<int>{VfoBA}
+                                                      << QStringList{mode,
+                                                                     split,
+                                                                     vfo,
+                                                                     write("VfoState", SelectVfoA),
+                                                                     read("VfoAFreq"),
+                                                                     write("VfoAFreq", kFreqAHz + 1000),
+                                                                     write("VfoState", SelectVfoB)};
     QTest::newRow("on, A alone") << "Button11" << false << SplitOn << QList<int>{VfoAA}
                                  << QStringList{mode, split, vfo};
-    QTest::newRow("on, B alone") << "Button8" << true << SplitOn << QList<int>{VfoBB}
-                                 << QStringList{mode, split, vfo};
+    QTest::newRow("on, B alone") << "Button8" << true << SplitOn << QList<int>{VfoBB} << QStringList{mode, split, vfo};
     QTest::newRow("on, unknown") << "Button10" << false << SplitOn << QList<int>{VfoUnknown}
                                  << QStringList{mode, split, vfo};
     // Any split state but "off" counts as on.
-    QTest::newRow("unknown split counts as on") << "Button10" << false << int(VfoUnknown) << QList<int>{VfoAB}
-                                                << shiftOfTxB(100);
+    QTest::newRow("unknown split counts as on")
+        << "Button10" << false << int(VfoUnknown) << QList<int>{VfoAB} << shiftOfTxB(100);
 }
 
 void TestTForm1Tuning::shiftCalls()
@@ -237,20 +281,20 @@ void TestTForm1Tuning::sendSplit_data()
     const QString vfo = read("VfoState");
     QTest::newRow("plain, on") << false << VfoBA << SplitOn << QStringList{write("SplitState", SplitOn)};
     QTest::newRow("plain, off") << false << VfoBB << SplitOff << QStringList{write("SplitState", SplitOff)};
-    QTest::newRow("inverted, B receives, on") << true << VfoBA << SplitOn
-                                              << QStringList{vfo, write("SplitState", SplitOff)};
-    QTest::newRow("inverted, B alone, on") << true << VfoBB << SplitOn
-                                           << QStringList{vfo, write("SplitState", SplitOff)};
-    QTest::newRow("inverted, B receives, off") << true << VfoBA << SplitOff
-                                               << QStringList{vfo, write("SplitState", SplitOn)};
-    QTest::newRow("inverted, B alone, off") << true << VfoBB << SplitOff
-                                            << QStringList{vfo, write("SplitState", SplitOn)};
-    QTest::newRow("inverted, A alone, on") << true << VfoAA << SplitOn
-                                           << QStringList{vfo, write("SplitState", SplitOn)};
-    QTest::newRow("inverted, A receives, off") << true << VfoAB << SplitOff
-                                               << QStringList{vfo, write("SplitState", SplitOff)};
-    QTest::newRow("inverted, unknown, off") << true << VfoUnknown << SplitOff
-                                            << QStringList{vfo, write("SplitState", SplitOff)};
+    QTest::newRow("inverted, B receives, on")
+        << true << VfoBA << SplitOn << QStringList{vfo, write("SplitState", SplitOff)};
+    QTest::newRow("inverted, B alone, on")
+        << true << VfoBB << SplitOn << QStringList{vfo, write("SplitState", SplitOff)};
+    QTest::newRow("inverted, B receives, off")
+        << true << VfoBA << SplitOff << QStringList{vfo, write("SplitState", SplitOn)};
+    QTest::newRow("inverted, B alone, off")
+        << true << VfoBB << SplitOff << QStringList{vfo, write("SplitState", SplitOn)};
+    QTest::newRow("inverted, A alone, on")
+        << true << VfoAA << SplitOn << QStringList{vfo, write("SplitState", SplitOn)};
+    QTest::newRow("inverted, A receives, off")
+        << true << VfoAB << SplitOff << QStringList{vfo, write("SplitState", SplitOff)};
+    QTest::newRow("inverted, unknown, off")
+        << true << VfoUnknown << SplitOff << QStringList{vfo, write("SplitState", SplitOff)};
 }
 
 void TestTForm1Tuning::sendSplit()
@@ -281,12 +325,12 @@ void TestTForm1Tuning::vfoAndSplitClicks_data()
     const QString vfo = read("VfoState");
     QTest::newRow("Label1, plain") << "Label1" << false << VfoBA << QStringList{write("SplitState", SplitOff)};
     QTest::newRow("Label7, plain") << "Label7" << false << VfoBA << QStringList{write("SplitState", SplitOff)};
-    QTest::newRow("Label1, inverted, B receives") << "Label1" << true << VfoBA
-                                                  << QStringList{vfo, write("SplitState", SplitOn)};
-    QTest::newRow("Label7, inverted, B receives") << "Label7" << true << VfoBA
-                                                  << QStringList{vfo, write("SplitState", SplitOn)};
-    QTest::newRow("Label7, inverted, A receives") << "Label7" << true << VfoAB
-                                                  << QStringList{vfo, write("SplitState", SplitOff)};
+    QTest::newRow("Label1, inverted, B receives")
+        << "Label1" << true << VfoBA << QStringList{vfo, write("SplitState", SplitOn)};
+    QTest::newRow("Label7, inverted, B receives")
+        << "Label7" << true << VfoBA << QStringList{vfo, write("SplitState", SplitOn)};
+    QTest::newRow("Label7, inverted, A receives")
+        << "Label7" << true << VfoAB << QStringList{vfo, write("SplitState", SplitOff)};
     // VFO selection: one unconditional write, also when that VFO is already selected.
     QTest::newRow("Label2, A already") << "Label2" << true << VfoAA << QStringList{write("VfoState", SelectVfoA)};
     QTest::newRow("Label3, B alone") << "Label3" << false << VfoBB << QStringList{write("VfoState", SelectVfoA)};
@@ -318,9 +362,12 @@ void TestTForm1Tuning::failurePartWay_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("boxText");
 
-    QTest::newRow("split read") << read("SplitState") << "Rig 1 is offline" << "Rig 1 is offline.";
-    QTest::newRow("first VFO read") << read("VfoState") << "Rig 1 is offline." << "Rig 1 is offline.";
-    QTest::newRow("select B") << write("VfoState", SelectVfoB) << "Write refused by the rig" << "Write refused by the rig.";
+    QTest::newRow("split read") << read("SplitState") << "Rig 1 is offline"
+                                << "Rig 1 is offline.";
+    QTest::newRow("first VFO read") << read("VfoState") << "Rig 1 is offline."
+                                    << "Rig 1 is offline.";
+    QTest::newRow("select B") << write("VfoState", SelectVfoB) << "Write refused by the rig"
+                              << "Write refused by the rig.";
     QTest::newRow("frequency write") << write("VfoBFreq", kFreqAHz + 1000) << "Frequency out of range!"
                                      << "Frequency out of range!";
     QTest::newRow("split request") << write("SplitState", SplitOn) << "Split not supported"
