@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
         waitMs(i * 311 % config.pollIntervalMs);
         const std::int32_t freqHz = 7000000 + 100 * (i + 1);
         qint64 seenMs = -1;
-        const auto connection = QObject::connect(&server, &OmniRigServer::paramsChange, [&](int, int params) {
+        const auto connection = QObject::connect(&server, &RigControlServer::paramsChange, [&](int, int params) {
             if (seenMs < 0 && (params & RigParam::FreqA) && server.snapshot().freqAHz == freqHz)
                 seenMs = clock.elapsed();
         });

@@ -3,9 +3,9 @@
 #include "riglink/RigError.h"
 
 namespace {
-OmniRigServerFactory& serverFactory()
+RigControlServerFactory& serverFactory()
 {
-    static OmniRigServerFactory factory;
+    static RigControlServerFactory factory;
     return factory;
 }
 } // namespace
@@ -14,7 +14,7 @@ TOmniRigX::TOmniRigX(QObject* owner) : QObject(owner) {}
 
 TOmniRigX::~TOmniRigX() = default;
 
-void TOmniRigX::setServerFactory(OmniRigServerFactory factory)
+void TOmniRigX::setServerFactory(RigControlServerFactory factory)
 {
     serverFactory() = std::move(factory);
 }
@@ -25,20 +25,20 @@ void TOmniRigX::Connect()
         return;
     if (!serverFactory())
         throw RigError("No rig-control server is registered");
-    std::unique_ptr<OmniRigServer> server = serverFactory()();
+    std::unique_ptr<RigControlServer> server = serverFactory()();
     if (!server)
         throw RigError("The rig-control server could not be created");
     server->connectToServer();
 
-    connect(server.get(), &OmniRigServer::visibleChange, this, &TOmniRigX::OnVisibleChange);
-    connect(server.get(), &OmniRigServer::rigTypeChange, this, &TOmniRigX::OnRigTypeChange);
-    connect(server.get(), &OmniRigServer::statusChange, this, &TOmniRigX::OnStatusChange);
-    connect(server.get(), &OmniRigServer::paramsChange, this, &TOmniRigX::OnParamsChange);
-    connect(server.get(), &OmniRigServer::customReply, this, &TOmniRigX::OnCustomReply);
+    connect(server.get(), &RigControlServer::visibleChange, this, &TOmniRigX::OnVisibleChange);
+    connect(server.get(), &RigControlServer::rigTypeChange, this, &TOmniRigX::OnRigTypeChange);
+    connect(server.get(), &RigControlServer::statusChange, this, &TOmniRigX::OnStatusChange);
+    connect(server.get(), &RigControlServer::paramsChange, this, &TOmniRigX::OnParamsChange);
+    connect(server.get(), &RigControlServer::customReply, this, &TOmniRigX::OnCustomReply);
     m_server = std::move(server);
 }
 
-OmniRigServer& TOmniRigX::connectedServer() const
+RigControlServer& TOmniRigX::connectedServer() const
 {
     if (!m_server)
         throw RigError("Not connected to the rig-control server");

@@ -2,7 +2,7 @@
 
 #include "platform/ByteArrayVariant.h"
 #include "riglink/IOmniRigX.h"
-#include "riglink/OmniRigServer.h"
+#include "riglink/RigControlServer.h"
 
 #include <QObject>
 
@@ -19,7 +19,7 @@ public:
     ~TOmniRigX() override;
 
     // The factory Connect() uses to reach a server (like the registration of a server class).
-    static void setServerFactory(OmniRigServerFactory factory);
+    static void setServerFactory(RigControlServerFactory factory);
 
     void Connect();
 
@@ -28,7 +28,7 @@ public:
     void SetServerDialogVisible(bool visible) override;
 
     // The connected server, or nullptr.
-    OmniRigServer* server() const { return m_server.get(); }
+    RigControlServer* server() const { return m_server.get(); }
 
 signals:
     void OnVisibleChange();
@@ -38,7 +38,7 @@ signals:
     void OnCustomReply(int RigNumber, const ByteArrayVariant& Command, const ByteArrayVariant& Reply);
 
 private:
-    OmniRigServer& connectedServer() const;
+    RigControlServer& connectedServer() const;
 
-    std::unique_ptr<OmniRigServer> m_server;
+    std::unique_ptr<RigControlServer> m_server;
 };

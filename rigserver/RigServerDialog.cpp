@@ -67,7 +67,7 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     layout->addWidget(m_status);
     layout->addWidget(buttons);
 
-    connect(&m_server, &OmniRigServer::statusChange, this, &RigServerDialog::updateStatus);
+    connect(&m_server, &RigControlServer::statusChange, this, &RigServerDialog::updateStatus);
     load();
     loadModels();
 }

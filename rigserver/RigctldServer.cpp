@@ -85,7 +85,7 @@ RigctldServer::~RigctldServer()
     delete m_dialog.data();
 }
 
-std::unique_ptr<OmniRigServer> createRigctldServer()
+std::unique_ptr<RigControlServer> createRigctldServer()
 {
     return std::make_unique<RigctldServer>();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riglink/OmniRigServer.h"
+#include "riglink/RigControlServer.h"
 #include "rigserver/RigServerConfig.h"
 #include "rigserver/RigSnapshot.h"
 #include "rigserver/RigStateMapping.h"
@@ -27,7 +27,7 @@ class RigServerDialog;
 // While the rig is offline reads return the last values read, writes raise RigError
 // ("Rig is not responding") and custom commands are dropped (no reply event comes, as
 // with a rig that does not answer); nothing is kept to be sent later.
-class RigctldServer : public OmniRigServer {
+class RigctldServer : public RigControlServer {
     Q_OBJECT
 public:
     struct Options {
@@ -142,4 +142,4 @@ private:
 };
 
 // The factory the program registers with TOmniRigX.
-std::unique_ptr<OmniRigServer> createRigctldServer();
+std::unique_ptr<RigControlServer> createRigctldServer();

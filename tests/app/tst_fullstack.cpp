@@ -70,7 +70,7 @@ private slots:
         resetGuardMemory();
         resetRigSettings();
         CurrentPwr.clear();
-        TOmniRigX::setServerFactory([config]() -> std::unique_ptr<OmniRigServer> {
+        TOmniRigX::setServerFactory([config]() -> std::unique_ptr<RigControlServer> {
             RigctldServer::Options options;
             options.configPath = config;
             return std::make_unique<RigctldServer>(options);

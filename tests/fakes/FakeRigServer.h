@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riglink/OmniRigServer.h"
+#include "riglink/RigControlServer.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,7 @@
 // ("FirstRig", "read VfoState", "write VfoBFreq 14075000",
 // "SendRigCommand 45 58 30 34 38 3B | 9 | 3B"), returns scripted values, fails chosen calls,
 // and raises events only when the test tells it to. Writes are recorded and change nothing.
-class FakeRigServer : public OmniRigServer {
+class FakeRigServer : public RigControlServer {
     Q_OBJECT
 public:
     FakeRigServer();
@@ -42,7 +42,7 @@ public:
     void raiseCustomReply(int rigNumber, const ByteArrayVariant& command, const ByteArrayVariant& reply);
     void raiseVisibleChange();
 
-    // --- OmniRigServer ---
+    // --- RigControlServer ---
     void connectToServer() override;
     std::shared_ptr<IRigX> FirstRig() override;
     bool ServerDialogVisible() override;

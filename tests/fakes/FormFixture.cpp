@@ -40,7 +40,7 @@ void FormFixture::writeSettingsFile(const QByteArray& content)
 
 TForm1& FormFixture::create()
 {
-    TOmniRigX::setServerFactory([this]() -> std::unique_ptr<OmniRigServer> {
+    TOmniRigX::setServerFactory([this]() -> std::unique_ptr<RigControlServer> {
         auto fake = std::make_unique<FakeRigServer>();
         if (m_connectionFails)
             fake->failCall("connect", "Server not available");

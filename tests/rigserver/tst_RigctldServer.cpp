@@ -149,7 +149,7 @@ void tst_RigctldServer::startServer(int port, bool startRigctld)
 void tst_RigctldServer::frequencyChangeReachesCacheAndEvent()
 {
     startServer(m_station->port);
-    QSignalSpy status(m_server.get(), &OmniRigServer::statusChange);
+    QSignalSpy status(m_server.get(), &RigControlServer::statusChange);
     waitOnline();
     QCOMPARE(status.count(), 1);
     QCOMPARE(rig()->VfoAFreq(), 14074000);
@@ -162,7 +162,7 @@ void tst_RigctldServer::frequencyChangeReachesCacheAndEvent()
     qint64 seenMs = -1;
     int eventParams = 0;
     QObject receiver;
-    connect(m_server.get(), &OmniRigServer::paramsChange, &receiver, [&](int rigNumber, int params) {
+    connect(m_server.get(), &RigControlServer::paramsChange, &receiver, [&](int rigNumber, int params) {
         if (rigNumber == 1 && seenMs < 0 && m_server->snapshot().freqAHz == expectedHz) {
             seenMs = clock.elapsed();
             eventParams = params;
@@ -283,7 +283,7 @@ void tst_RigctldServer::powerQueryAndSetRoundTrip()
 {
     startServer(m_station->port);
     waitOnline();
-    QSignalSpy replies(m_server.get(), &OmniRigServer::customReply);
+    QSignalSpy replies(m_server.get(), &RigControlServer::customReply);
 
     rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 3000);
@@ -314,7 +314,7 @@ void tst_RigctldServer::hostileHeaderBytesReachTheRigAsBytes()
     QTRY_VERIFY_WITH_TIMEOUT(m_station->log().contains(hostile), 3000);
 
     // rigctld ran nothing else from those bytes: the link is still in step.
-    QSignalSpy replies(m_server.get(), &OmniRigServer::customReply);
+    QSignalSpy replies(m_server.get(), &RigControlServer::customReply);
     rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
     QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 5000);
     QCOMPARE(replies.last().at(2).value<ByteArrayVariant>(), bytes("EX048050;"));
@@ -346,7 +346,7 @@ void tst_RigctldServer::rigctldKilledAndRestarted()
 {
     startServer(m_station->port);
     waitOnline();
-    QSignalSpy status(m_server.get(), &OmniRigServer::statusChange);
+    QSignalSpy status(m_server.get(), &RigControlServer::statusChange);
     m_station->stopRigctld();
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->online(), 5000);
     QCOMPARE(status.count(), 1);
@@ -378,7 +378,7 @@ void tst_RigctldServer::garbageOnTheSocket()
     InjectingProxy proxy(m_station->port);
     startServer(proxy.port());
     waitOnline();
-    QSignalSpy status(m_server.get(), &OmniRigServer::statusChange);
+    QSignalSpy status(m_server.get(), &RigControlServer::statusChange);
     // Whole garbage lines, and a line left unfinished that runs into the next real reply.
     static const char garbage[] = "garbage ;; RPRT 0\n\xFF\xFE\x00junk\nget_freq: VFOA;Frequency: 1;RP\nRPRT -1\nRPRT";
     for (int i = 0; i < 20; ++i) {
@@ -398,7 +398,7 @@ void tst_RigctldServer::dummyRigNeverAnswersCustomCommands()
     startServer(m_station->port);
     waitOnline();
     QCOMPARE(rig()->VfoState(), RigState::VfoAA); // the dummy says "Main"
-    QSignalSpy replies(m_server.get(), &OmniRigServer::customReply);
+    QSignalSpy replies(m_server.get(), &RigControlServer::customReply);
     rig()->SendRigCommand(bytes("FA;"), 14, bytes(";"));
     rig()->SetVfoAFreq(145100000);
     QTRY_COMPARE_WITH_TIMEOUT(rig()->VfoAFreq(), 145100000, 3000);
@@ -423,9 +423,9 @@ void tst_RigctldServer::settingsWindowAppliesAtOnce()
 {
     startServer(m_station->port);
     waitOnline();
-    QSignalSpy visible(m_server.get(), &OmniRigServer::visibleChange);
-    QSignalSpy rigType(m_server.get(), &OmniRigServer::rigTypeChange);
-    QSignalSpy status(m_server.get(), &OmniRigServer::statusChange);
+    QSignalSpy visible(m_server.get(), &RigControlServer::visibleChange);
+    QSignalSpy rigType(m_server.get(), &RigControlServer::rigTypeChange);
+    QSignalSpy status(m_server.get(), &RigControlServer::statusChange);
     m_server->SetServerDialogVisible(true);
     QVERIFY(m_server->ServerDialogVisible());
     QTRY_COMPARE(visible.count(), 1);

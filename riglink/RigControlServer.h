@@ -11,7 +11,7 @@
 // What a rig-control server implementation provides to the binding (TOmniRigX): the calls
 // of IOmniRigX, a way to connect, and the server's events. Events are always emitted from
 // the event loop, never from inside one of the server's own calls.
-class OmniRigServer : public QObject, public IOmniRigX {
+class RigControlServer : public QObject, public IOmniRigX {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -29,4 +29,4 @@ signals:
     void customReply(int rigNumber, const ByteArrayVariant& command, const ByteArrayVariant& reply);
 };
 
-using OmniRigServerFactory = std::function<std::unique_ptr<OmniRigServer>()>;
+using RigControlServerFactory = std::function<std::unique_ptr<RigControlServer>()>;
