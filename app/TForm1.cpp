@@ -1,16 +1,18 @@
 #include "app/TForm1.h"
 
-#include "app/ClickableLabel.h"
-#include "app/PanelColors.h"
+#include "display/DisplayRefreshController.h"
+#include "display/PanelColors.h"
 #include "platform/AppTitle.h"
+#include "platform/ClickableLabel.h"
 #include "platform/ErrorReporter.h"
 #include "platform/FontRegistration.h"
 #include "platform/KestruneError.h"
 #include "platform/Timer.h"
-#include "riglink/RigError.h"
+#include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
+#include "tuning/TuningController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,7 +50,8 @@ QFont pixelFont(const char* family, int pixelSize, bool bold)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory, const QString& settingsPath)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_rigSettings(rigSettings), m_settingsPath(settingsPath)
 {
     setObjectName("Form1");
     setWindowTitle(QString::fromLatin1(kAppTitle));
@@ -64,6 +67,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     setWindowIcon(icon);
 
     createControls();
+    RigServer = new TOmniRigX(std::move(serverFactory), this);
+    createControllers(rigSettings);
     wireEvents();
     runGuarded("FormCreate", [this] { FormCreate(); });
 }
@@ -72,6 +77,10 @@ TForm1::~TForm1()
 {
     if (!m_destroyed)
         runGuarded("FormDestroy", [this] { FormDestroy(); });
+    // RigServer goes with the window, after the destruction sequence and before the
+    // controllers its events would reach.
+    delete RigServer;
+    RigServer = nullptr;
 }
 
 void TForm1::createControls()
@@ -178,41 +187,79 @@ void TForm1::createControls()
     Timer2->setObjectName("Timer2");
 }
 
+void TForm1::createControllers(TRigSettings& rigSettings)
+{
+    DisplayRefreshController::Widgets display;
+    display.vfoAReadout = Label2;
+    display.vfoBReadout = Label6;
+    display.splitOffset = Label7;
+    display.vfoBCaption = Label8;
+    display.splitCaption = Label1;
+    display.vfoACaption = Label3;
+    display.panelBackground = m_client;
+    display.blinkTimer = Timer1;
+    display.blinkPhaseTimer = Timer2;
+
+    PowerController::Widgets power;
+    power.powerBar = ProgressBar1;
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7})
+        power.powerButtons[button->property("Tag").toInt()] = button;
+    power.queryDelayTimer = DelayedAskTxPWR;
+    power.pollTimer = CustomValidTimer;
+
+    m_power = std::make_unique<PowerController>(*RigServer, rigSettings, power);
+    m_tuning = std::make_unique<TuningController>(*RigServer, rigSettings);
+    // The refresh's last step is the power buttons' captions.
+    m_display =
+        std::make_unique<DisplayRefreshController>(*RigServer, display, [this] { m_power->UpdatePwrButtons(); });
+}
+
 void TForm1::wireEvents()
 {
-    // Every entry point runs through the error guard: a failure shows an error box and the
-    // panel goes on with the next event.
-    auto bind = [this](auto* source, auto signal, const char* name, void (TForm1::*handler)()) {
-        connect(source, signal, this,
-                [this, name, handler] { runGuarded(name, [this, handler] { (this->*handler)(); }); });
+    // Each event and the handler it runs, under the handler's name. Every handler runs through
+    // the error guard: a failure shows an error box and the panel goes on with the next event.
+    const auto guarded = [](const char* name, std::function<void()> handler) {
+        return [name, handler = std::move(handler)] { runGuarded(name, handler); };
     };
 
-    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7}) {
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7})
         connect(button, &QPushButton::clicked, this,
-                [this, button] { runGuarded("Button1Click", [this, button] { Button1Click(button); }); });
-    }
-    bind(Button8, &QPushButton::clicked, "Button8Click", &TForm1::Button8Click);
-    bind(Button9, &QPushButton::clicked, "Button9Click", &TForm1::Button9Click);
-    bind(Button10, &QPushButton::clicked, "Button10Click", &TForm1::Button10Click);
-    bind(Button11, &QPushButton::clicked, "Button11Click", &TForm1::Button11Click);
-    bind(Label1, &ClickableLabel::clicked, "Label1Click", &TForm1::Label1Click);
-    bind(Label2, &ClickableLabel::clicked, "Label2Click", &TForm1::Label2Click);
-    bind(Label3, &ClickableLabel::clicked, "Label3Click", &TForm1::Label3Click);
-    bind(Label6, &ClickableLabel::clicked, "Label6Click", &TForm1::Label6Click);
-    bind(Label7, &ClickableLabel::clicked, "Label7Click", &TForm1::Label7Click);
-    bind(Label8, &ClickableLabel::clicked, "Label8Click", &TForm1::Label8Click);
+                guarded("Button1Click", [this, button] { m_power->Button1Click(button); }));
+    connect(Button8, &QPushButton::clicked, this, guarded("Button8Click", [this] { m_tuning->Button8Click(); }));
+    connect(Button9, &QPushButton::clicked, this, guarded("Button9Click", [this] { m_tuning->Button9Click(); }));
+    connect(Button10, &QPushButton::clicked, this, guarded("Button10Click", [this] { m_tuning->Button10Click(); }));
+    connect(Button11, &QPushButton::clicked, this, guarded("Button11Click", [this] { m_tuning->Button11Click(); }));
+    connect(Label1, &ClickableLabel::clicked, this, guarded("Label1Click", [this] { m_tuning->Label1Click(); }));
+    connect(Label2, &ClickableLabel::clicked, this, guarded("Label2Click", [this] { m_tuning->Label2Click(); }));
+    connect(Label3, &ClickableLabel::clicked, this, guarded("Label3Click", [this] { m_tuning->Label3Click(); }));
+    connect(Label6, &ClickableLabel::clicked, this, guarded("Label6Click", [this] { m_tuning->Label6Click(); }));
+    connect(Label7, &ClickableLabel::clicked, this, guarded("Label7Click", [this] { m_tuning->Label7Click(); }));
+    connect(Label8, &ClickableLabel::clicked, this, guarded("Label8Click", [this] { m_tuning->Label8Click(); }));
 
-    bind(OnTop1, &QAction::triggered, "OnTop1Click", &TForm1::OnTop1Click);
-    bind(OmniRigsettings1, &QAction::triggered, "OmniRigsettings1Click", &TForm1::OmniRigsettings1Click);
-    bind(Settings1, &QAction::triggered, "Settings1Click", &TForm1::Settings1Click);
-    bind(close1, &QAction::triggered, "Close1Click", &TForm1::Close1Click);
+    connect(OnTop1, &QAction::triggered, this, guarded("OnTop1Click", [this] { OnTop1Click(); }));
+    connect(OmniRigsettings1, &QAction::triggered, this,
+            guarded("OmniRigsettings1Click", [this] { OmniRigsettings1Click(); }));
+    connect(Settings1, &QAction::triggered, this, guarded("Settings1Click", [this] { Settings1Click(); }));
+    connect(close1, &QAction::triggered, this, guarded("Close1Click", [this] { Close1Click(); }));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    bind(DelayedAskTxPWR, &Timer::timeout, "OnStartDelayedAskTxPWR", &TForm1::OnStartDelayedAskTxPWR);
-    bind(CustomValidTimer, &Timer::timeout, "OnCustomValidTimer", &TForm1::OnCustomValidTimer);
-    bind(Timer1, &Timer::timeout, "Timer1Timer", &TForm1::Timer1Timer);
-    bind(Timer2, &Timer::timeout, "Timer2Timer", &TForm1::Timer2Timer);
+    connect(DelayedAskTxPWR, &Timer::timeout, this,
+            guarded("OnStartDelayedAskTxPWR", [this] { m_power->OnStartDelayedAskTxPWR(); }));
+    connect(CustomValidTimer, &Timer::timeout, this,
+            guarded("OnCustomValidTimer", [this] { m_power->OnCustomValidTimer(); }));
+    connect(Timer1, &Timer::timeout, this, guarded("Timer1Timer", [this] { m_display->Timer1Timer(); }));
+    connect(Timer2, &Timer::timeout, this, guarded("Timer2Timer", [this] { m_display->Timer2Timer(); }));
+
+    connect(RigServer, &TOmniRigX::OnStatusChange, this,
+            [this](int rigNumber) { runGuarded("RigStatusChange", [&] { m_display->RigStatusChange(rigNumber); }); });
+    connect(RigServer, &TOmniRigX::OnParamsChange, this, [this](int rigNumber, int params) {
+        runGuarded("RigParamsChange", [&] { m_display->RigParamsChange(rigNumber, params); });
+    });
+    connect(RigServer, &TOmniRigX::OnCustomReply, this,
+            [this](int rigNumber, const ByteArrayVariant& command, const ByteArrayVariant& reply) {
+                runGuarded("RigCustomReply", [&] { m_power->RigCustomReply(rigNumber, command, reply); });
+            });
 }
 
 void TForm1::FormCreate()
@@ -226,39 +273,28 @@ void TForm1::FormCreate()
     } catch (const KestruneError& error) {
         showErrorBox(QString::fromUtf8(error.what()));
     }
-    FontRegistration::registerFontFile(QString::fromLatin1(kFontFileName));
+    m_lcdFont.registerFontFile(QString::fromLatin1(kFontFileName));
     for (ClickableLabel* label : {Label2, Label6, Label7, Label8, Label1, Label3})
-        label->setText(label->text()); // fit the self-sizing labels to the registered font
+        label->setCaption(label->text()); // fit the self-sizing labels to the registered font
 
     LoadSettings();
     m_settingsLoaded = true;
     applyStayOnTop(m_onTopChecked);
 
     try {
-        RigServer = new TOmniRigX(this);
-        connect(RigServer, &TOmniRigX::OnStatusChange, this,
-                [this](int rigNumber) { runGuarded("RigStatusChange", [=, this] { RigStatusChange(rigNumber); }); });
-        connect(RigServer, &TOmniRigX::OnParamsChange, this, [this](int rigNumber, int params) {
-            runGuarded("RigParamsChange", [=, this] { RigParamsChange(rigNumber, params); });
-        });
-        connect(RigServer, &TOmniRigX::OnCustomReply, this,
-                [this](int rigNumber, const ByteArrayVariant& command, const ByteArrayVariant& reply) {
-                    runGuarded("RigCustomReply", [&, this] { RigCustomReply(rigNumber, command, reply); });
-                });
         RigServer->Connect();
     } catch (...) {
         showPlainMessage(QStringLiteral("OmniRig is not installed"));
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
 
-    DelayedAskTxPWR->setInterval(300);
-    CustomValidTimer->setInterval(2000);
+    m_power->startPolling();
 }
 
 void TForm1::FormDestroy()
 {
     m_destroyed = true;
-    FontRegistration::unregisterFontFile();
+    m_lcdFont.unregister();
     if (m_settingsLoaded)
         SaveSettings();
 }
@@ -266,7 +302,7 @@ void TForm1::FormDestroy()
 void TForm1::LoadSettings()
 {
     WindowPlacement placement{x(), y(), m_onTopChecked};
-    loadSettings(settingsFilePath(), RigSettings, placement);
+    loadSettings(m_settingsPath, m_rigSettings, placement);
     move(placement.left, placement.top);
     m_onTopChecked = placement.onTop;
     OnTop1->setChecked(m_onTopChecked);
@@ -274,7 +310,7 @@ void TForm1::LoadSettings()
 
 void TForm1::SaveSettings()
 {
-    saveSettings(settingsFilePath(), RigSettings, WindowPlacement{x(), y(), m_onTopChecked});
+    saveSettings(m_settingsPath, m_rigSettings, WindowPlacement{x(), y(), m_onTopChecked});
 }
 
 void TForm1::applyStayOnTop(bool onTop)
@@ -292,16 +328,9 @@ void TForm1::OnTop1Click()
     OnTop1->setChecked(m_onTopChecked);
 }
 
-TOmniRigX& TForm1::rigServer() const
-{
-    if (!RigServer)
-        throw RigError("Not connected to the rig-control server");
-    return *RigServer;
-}
-
 void TForm1::OmniRigsettings1Click()
 {
-    rigServer().SetServerDialogVisible(true);
+    RigServer->SetServerDialogVisible(true);
 }
 
 void TForm1::Settings1Click()

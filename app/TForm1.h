@@ -1,33 +1,42 @@
 #pragma once
 
-#include "platform/ByteArrayVariant.h"
+#include "platform/FontRegistration.h"
+#include "riglink/RigControlServer.h"
 
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
-#include <cstdint>
+#include <memory>
 
 class ClickableLabel;
+class DisplayRefreshController;
+class PowerController;
 class QAction;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class TOmniRigX;
 class Timer;
+class TuningController;
+struct TRigSettings;
 
-// The panel: a borderless black window with a thin frame. It owns every control, the popup
-// menu, the four timers and RigServer, the link to the rig-control server.
+// The panel: a borderless black window with a thin frame. It keeps the controls and their
+// layout, the popup menu, the four timers and RigServer (the link to the rig-control server),
+// runs the creation and destruction sequences, lets the operator drag it, and wires each
+// control's event to its handler on one of the three controllers: the display refresh, the
+// tuning controls and the power controls.
 //
-// Its methods are spread over the folders of their subsystems: layout and lifecycle here
-// (app/), the display refresh in display/, tuning in tuning/, power in power/.
-// Every entry point (clicks, menu, timer ticks, server events) is wired through the error
-// guard in TForm1.cpp, so handlers may raise.
+// Every entry point (clicks, menu, timer ticks, server events) runs through the error guard,
+// so handlers may raise. Controls carry their given names as objectName ("Label7",
+// "DelayedAskTxPWR"), so tests find them with findChild.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // Builds the layout, then runs the creation sequence (FormCreate).
-    explicit TForm1(QWidget* parent = nullptr);
-    // Runs the destruction sequence (FormDestroy); RigServer goes with the window.
+    // Builds the layout, then runs the creation sequence (FormCreate): loads rigSettings from
+    // the file at settingsPath and connects to the server that serverFactory makes.
+    TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory, const QString& settingsPath);
+    // Runs the destruction sequence (FormDestroy): writes the settings back.
     ~TForm1() override;
 
     // The settings dialog shown by "Settings" (created after the main window).
@@ -36,8 +45,33 @@ public:
     bool onTopChecked() const { return m_onTopChecked; }
     // The area the controls are laid out on (281 x 73), inside the thin frame.
     QWidget* clientArea() const { return m_client; }
-    // RigServer, or RigError when the creation sequence never made it.
-    TOmniRigX& rigServer() const;
+    TOmniRigX& rigServer() const { return *RigServer; }
+
+    DisplayRefreshController& display() const { return *m_display; }
+    TuningController& tuning() const { return *m_tuning; }
+    PowerController& power() const { return *m_power; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;   // FormMouseDown
+    void mouseMoveEvent(QMouseEvent* event) override;    // manual drag
+    void mouseReleaseEvent(QMouseEvent* event) override; // manual drag
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override; // the thin frame
+
+private:
+    void createControls();
+    void createControllers(TRigSettings& rigSettings);
+    void wireEvents();
+    void FormCreate();
+    void FormDestroy();
+    void LoadSettings();
+    void SaveSettings();
+    void OnTop1Click();
+    void OmniRigsettings1Click();
+    void Settings1Click();
+    void Close1Click();
+    void FormMouseDown(QMouseEvent* event);
+    void applyStayOnTop(bool onTop);
 
     // --- controls (objectName = the name) ---
     QProgressBar* ProgressBar1 = nullptr;
@@ -67,66 +101,17 @@ public:
     Timer* CustomValidTimer = nullptr;
     Timer* Timer1 = nullptr;
     Timer* Timer2 = nullptr;
+    // Connected in the creation sequence; until then (or when that failed) every call on it
+    // raises "Not connected to the rig-control server".
     TOmniRigX* RigServer = nullptr;
 
-    // --- lifecycle and settings (app/) ---
-    void FormCreate();
-    void FormDestroy();
-    void LoadSettings();
-    void SaveSettings();
-    void OnTop1Click();
-    void OmniRigsettings1Click();
-    void Settings1Click();
-    void Close1Click();
+    std::unique_ptr<DisplayRefreshController> m_display;
+    std::unique_ptr<TuningController> m_tuning;
+    std::unique_ptr<PowerController> m_power;
 
-    // --- display (display/) ---
-    void RigStatusChange(int RigNumber);
-    void RigParamsChange(int RigNumber, int Params);
-    void UpdateRigView();
-    void ShowFrequencies();
-    void ShowActiveVfo();
-    void ShowSplit();
-    void Timer1Timer();
-    void Timer2Timer();
-
-    // --- tuning (tuning/) ---
-    void ShiftTxFreq(std::int32_t step);
-    void SendSplit(std::int32_t requested);
-    void Button8Click();
-    void Button9Click();
-    void Button10Click();
-    void Button11Click();
-    void Label1Click();
-    void Label2Click();
-    void Label3Click();
-    void Label6Click();
-    void Label7Click();
-    void Label8Click();
-
-    // --- power (power/) ---
-    void SendGetTxPwr(const QByteArray& header, std::int32_t replyLength, const QByteArray& endString);
-    void SendSetTxPwr(const QByteArray& header, const QByteArray& value, const QByteArray& endString);
-    void RigCustomReply(int RigNumber, const ByteArrayVariant& Command, const ByteArrayVariant& Reply);
-    void OnStartDelayedAskTxPWR();
-    void OnCustomValidTimer();
-    // The one click handler of the seven power buttons; the button's Tag picks the value.
-    void Button1Click(QObject* Sender);
-    void UpdatePwrButtons();
-    void UpdatePwrBar();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;   // FormMouseDown
-    void mouseMoveEvent(QMouseEvent* event) override;    // manual drag
-    void mouseReleaseEvent(QMouseEvent* event) override; // manual drag
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override; // the thin frame
-
-private:
-    void createControls();
-    void wireEvents();
-    void FormMouseDown(QMouseEvent* event);
-    void applyStayOnTop(bool onTop);
-
+    TRigSettings& m_rigSettings;
+    const QString m_settingsPath;
+    FontRegistration m_lcdFont;
     QWidget* m_client = nullptr;
     QWidget* m_settingsDialog = nullptr;
     bool m_onTopChecked = false;

@@ -2,10 +2,13 @@
 #include "platform/AppTitle.h"
 #include "platform/ErrorReporter.h"
 #include "platform/FontRegistration.h"
+#include "platform/ProgramState.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QuitSignals.h"
-#include "riglink/TOmniRigX.h"
+#include "power/PowerController.h"
 #include "rigserver/RigctldServer.h"
+#include "settings/RigSettings.h"
+#include "settings/SettingsFile.h"
 #include "settings/TForm2.h"
 
 #include <QApplication>
@@ -17,9 +20,7 @@ int main(int argc, char* argv[])
     FontRegistration::installFontSubstitutes();
 
     QtMessageBoxes messageBoxes;
-    MessageBoxes::setCurrent(&messageBoxes);
-
-    TOmniRigX::setServerFactory(&createRigctldServer);
+    programState().boxes = &messageBoxes;
 
     // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings
     // are written. Listening starts before the window exists, so a signal that comes during
@@ -33,14 +34,18 @@ int main(int argc, char* argv[])
             QCoreApplication::quit();
     });
 
-    form1 = new TForm1;
-    auto* form2 = new TForm2(form1);
+    // The settings record of the run: loaded by the main window, edited in the dialog.
+    TRigSettings rigSettings;
+    form1 = new TForm1(rigSettings, &createRigctldServer, settingsFilePath());
+    auto* form2 = new TForm2(rigSettings);
     form1->setSettingsDialog(form2);
+    QObject::connect(form2, &TForm2::settingsApplied, form1,
+                     [form1] { runGuarded("UpdatePwrBar", [form1] { form1->power().UpdatePwrBar(); }); });
 
     form1->show();
     const int exitCode = QApplication::exec();
     delete form2;
     delete form1;
-    MessageBoxes::setCurrent(nullptr);
+    resetProgramState();
     return exitCode;
 }

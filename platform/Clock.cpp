@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/ProgramState.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -28,18 +30,12 @@ QtClock& qtClock()
     return clock;
 }
 
-Clock* g_current = nullptr;
-
 } // namespace
 
 Clock& Clock::current()
 {
-    return g_current ? *g_current : qtClock();
-}
-
-void Clock::setCurrent(Clock* clock)
-{
-    g_current = clock;
+    Clock* installed = programState().clock;
+    return installed ? *installed : qtClock();
 }
 
 std::unique_ptr<ClockTimer> QtClock::createTimer()

@@ -23,10 +23,8 @@ public:
     virtual std::unique_ptr<ClockTimer> createTimer() = 0;
     virtual qint64 nowMs() const = 0;
 
-    // The clock new timers use. Defaults to the Qt clock.
+    // The clock new timers use: programState().clock, or the Qt clock when none is installed.
     static Clock& current();
-    // Installs a clock for timers created from now on (nullptr goes back to the Qt clock).
-    static void setCurrent(Clock* clock);
 };
 
 // The event loop's clock: each timer is a QTimer, so ticks arrive through the loop and at

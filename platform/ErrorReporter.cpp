@@ -2,6 +2,7 @@
 
 #include "platform/AppTitle.h"
 #include "platform/KestruneError.h"
+#include "platform/ProgramState.h"
 
 #include <QHash>
 #include <QtDebug>
@@ -10,10 +11,6 @@
 
 namespace {
 
-MessageBoxes* g_boxes = nullptr;
-bool g_boxOpen = false;
-QHash<QByteArray, QString> g_lastFailure;
-
 class NoBoxes : public MessageBoxes {
 public:
     void show(const QString&, const QString&, Icon) override {}
@@ -21,9 +18,9 @@ public:
 
 void showBox(const QString& text, MessageBoxes::Icon icon)
 {
-    g_boxOpen = true;
+    programState().boxOpen = true;
     struct Reset {
-        ~Reset() { g_boxOpen = false; }
+        ~Reset() { programState().boxOpen = false; }
     } reset;
     MessageBoxes::current().show(QString::fromLatin1(kAppTitle), text, icon);
 }
@@ -33,12 +30,8 @@ void showBox(const QString& text, MessageBoxes::Icon icon)
 MessageBoxes& MessageBoxes::current()
 {
     static NoBoxes none;
-    return g_boxes ? *g_boxes : none;
-}
-
-void MessageBoxes::setCurrent(MessageBoxes* boxes)
-{
-    g_boxes = boxes;
+    MessageBoxes* installed = programState().boxes;
+    return installed ? *installed : none;
 }
 
 QString errorBoxText(const QString& message)
@@ -56,7 +49,7 @@ void showPlainMessage(const QString& text)
 void showErrorBox(const QString& message)
 {
     const QString text = errorBoxText(message);
-    if (g_boxOpen) {
+    if (programState().boxOpen) {
         qWarning().noquote() << "Kestrune:" << text;
         return;
     }
@@ -68,25 +61,20 @@ bool runGuarded(const char* entryPoint, const std::function<void()>& action)
     QString message;
     try {
         action();
-        g_lastFailure.remove(entryPoint);
+        programState().lastFailure.remove(entryPoint);
         return true;
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    const auto previous = g_lastFailure.constFind(entryPoint);
-    const bool repeat = previous != g_lastFailure.constEnd() && *previous == message;
-    g_lastFailure.insert(entryPoint, message);
+    QHash<QByteArray, QString>& lastFailure = programState().lastFailure;
+    const auto previous = lastFailure.constFind(entryPoint);
+    const bool repeat = previous != lastFailure.constEnd() && *previous == message;
+    lastFailure.insert(entryPoint, message);
     if (repeat)
         qWarning().noquote() << "Kestrune:" << entryPoint << "failed again:" << message;
     else
         showErrorBox(message);
     return false;
-}
-
-void resetGuardMemory()
-{
-    g_lastFailure.clear();
-    g_boxOpen = false;
 }

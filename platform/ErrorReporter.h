@@ -14,9 +14,8 @@ public:
     // A modal box with the given caption, text and icon and a single "OK" button.
     virtual void show(const QString& caption, const QString& text, Icon icon) = 0;
 
+    // programState().boxes, or boxes that show nothing when none are installed.
     static MessageBoxes& current();
-    // Installs the boxes used from now on (nullptr: nothing is shown).
-    static void setCurrent(MessageBoxes* boxes);
 };
 
 // The text of an error box: the message, with "." appended when its last character sorts
@@ -41,6 +40,3 @@ bool runGuarded(const char* entryPoint, const std::function<void()>& action);
 
 // Shows an error box for a message now (subject to the one-box-at-a-time rule).
 void showErrorBox(const QString& message);
-
-// Forgets which entry points failed last (tests).
-void resetGuardMemory();

@@ -7,13 +7,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-namespace {
-int g_fontId = -1;
+FontRegistration::~FontRegistration()
+{
+    unregister();
 }
 
-namespace FontRegistration {
-
-void writeFontFile(const QString& fileName, const QByteArray& bytes)
+void FontRegistration::writeFontFile(const QString& fileName, const QByteArray& bytes)
 {
     QFile file(fileName);
     const QString fullPath = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
@@ -27,20 +26,20 @@ void writeFontFile(const QString& fileName, const QByteArray& bytes)
     }
 }
 
-void registerFontFile(const QString& fileName)
+void FontRegistration::registerFontFile(const QString& fileName)
 {
-    unregisterFontFile();
-    g_fontId = QFontDatabase::addApplicationFont(fileName);
+    unregister();
+    m_fontId = QFontDatabase::addApplicationFont(fileName);
 }
 
-void unregisterFontFile()
+void FontRegistration::unregister()
 {
-    if (g_fontId >= 0)
-        QFontDatabase::removeApplicationFont(g_fontId);
-    g_fontId = -1;
+    if (m_fontId >= 0)
+        QFontDatabase::removeApplicationFont(m_fontId);
+    m_fontId = -1;
 }
 
-void installFontSubstitutes()
+void FontRegistration::installFontSubstitutes()
 {
     const QStringList narrowSans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                  QStringLiteral("DejaVu Sans Condensed")};
@@ -49,5 +48,3 @@ void installFontSubstitutes()
             QFont::insertSubstitutions(QString::fromLatin1(family), narrowSans);
     }
 }
-
-} // namespace FontRegistration

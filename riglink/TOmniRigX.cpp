@@ -2,30 +2,20 @@
 
 #include "riglink/RigError.h"
 
-namespace {
-RigControlServerFactory& serverFactory()
+TOmniRigX::TOmniRigX(RigControlServerFactory serverFactory, QObject* owner)
+    : QObject(owner), m_serverFactory(std::move(serverFactory))
 {
-    static RigControlServerFactory factory;
-    return factory;
 }
-} // namespace
-
-TOmniRigX::TOmniRigX(QObject* owner) : QObject(owner) {}
 
 TOmniRigX::~TOmniRigX() = default;
-
-void TOmniRigX::setServerFactory(RigControlServerFactory factory)
-{
-    serverFactory() = std::move(factory);
-}
 
 void TOmniRigX::Connect()
 {
     if (m_server)
         return;
-    if (!serverFactory())
+    if (!m_serverFactory)
         throw RigError("No rig-control server is registered");
-    std::unique_ptr<RigControlServer> server = serverFactory()();
+    std::unique_ptr<RigControlServer> server = m_serverFactory();
     if (!server)
         throw RigError("The rig-control server could not be created");
     server->connectToServer();

@@ -9,17 +9,14 @@
 #include <memory>
 
 // The component that holds the panel's link to the rig-control server. It is owned by the
-// main window; Connect() creates the server through the registered factory (the program
-// registers the rigctld server, tests a fake) and relays the server's events.
+// main window; Connect() creates the server through the factory it was given (the program
+// gives the rigctld server's, tests a fake's) and relays the server's events.
 // Calls made before a successful Connect() raise RigError.
 class TOmniRigX : public QObject, public IOmniRigX {
     Q_OBJECT
 public:
-    explicit TOmniRigX(QObject* owner);
+    TOmniRigX(RigControlServerFactory serverFactory, QObject* owner);
     ~TOmniRigX() override;
-
-    // The factory Connect() uses to reach a server (like the registration of a server class).
-    static void setServerFactory(RigControlServerFactory factory);
 
     void Connect();
 
@@ -40,5 +37,6 @@ signals:
 private:
     RigControlServer& connectedServer() const;
 
+    RigControlServerFactory m_serverFactory;
     std::unique_ptr<RigControlServer> m_server;
 };

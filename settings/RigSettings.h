@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdint>
 
-// The program-wide settings record. Loaded from the settings file at start, changed only by
-// the settings dialog's "Ok", written back at the end.
+// The program-wide settings record. There is one for the run (main() holds it): loaded from
+// the settings file at start, changed only by the settings dialog's "Ok", written back at the
+// end. A new record is empty (texts empty, StrLen 0, SplitInverted false) until loaded.
 struct TRigSettings {
     QByteArray SetHeader;       // header of the set-power command
     QByteArray GetHeader;       // header of the power query
@@ -17,8 +18,3 @@ struct TRigSettings {
     // Indexed 1 to 7 like the buttons' Tags; element 0 is unused.
     std::array<QByteArray, 8> PwrButtons;
 };
-
-extern TRigSettings RigSettings;
-
-// Back to the state before anything is loaded: empty texts, StrLen 0, SplitInverted false.
-void resetRigSettings();

@@ -11,12 +11,6 @@ namespace {
 
 constexpr char kFileName[] = "RedIzerozi.ini";
 
-QString& pathOverride()
-{
-    static QString path;
-    return path;
-}
-
 QString executableDir()
 {
     if (QCoreApplication::instance())
@@ -52,14 +46,7 @@ QByteArray boolText(bool value)
 
 QString settingsFilePath()
 {
-    if (!pathOverride().isEmpty())
-        return pathOverride();
     return QDir(executableDir()).filePath(QString::fromLatin1(kFileName));
-}
-
-void setSettingsFilePathOverride(const QString& path)
-{
-    pathOverride() = path;
 }
 
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement)

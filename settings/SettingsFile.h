@@ -17,9 +17,6 @@ struct WindowPlacement {
 // "RedIzerozi.ini" in the folder of the running executable (not the working directory).
 QString settingsFilePath();
 
-// Tests point the program at another file.
-void setSettingsFilePathOverride(const QString& path); // empty: back to the default
-
 // Reads the settings in their fixed order into settings and placement. A power value that
 // is no integer raises ConversionError and stops there: what was read stays, the rest
 // (placement included) is left as it was.

@@ -1,6 +1,5 @@
 #include "settings/TForm2.h"
 
-#include "app/TForm1.h"
 #include "platform/ErrorReporter.h"
 #include "platform/IntConversion.h"
 #include "settings/PowerValueOrder.h"
@@ -51,10 +50,10 @@ void setBackground(QLineEdit* edit, const QColor& color)
 
 } // namespace
 
-TForm2::TForm2(TForm1* mainWindow)
+TForm2::TForm2(TRigSettings& rigSettings)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint),
-      m_mainWindow(mainWindow)
+      m_rigSettings(rigSettings)
 {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Settings"));
@@ -220,12 +219,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::FormShow()
 {
-    setBytes(Edit2, RigSettings.GetHeader);
-    setBytes(Edit1, RigSettings.SetHeader);
+    setBytes(Edit2, m_rigSettings.GetHeader);
+    setBytes(Edit1, m_rigSettings.SetHeader);
     CheckBox1->setChecked(Edit1->text() == Edit2->text());
-    setBytes(Edit3, QByteArray::number(RigSettings.StrLen));
-    setBytes(Edit4, RigSettings.Terminator);
-    if (RigSettings.SplitInverted)
+    setBytes(Edit3, QByteArray::number(m_rigSettings.StrLen));
+    setBytes(Edit4, m_rigSettings.Terminator);
+    if (m_rigSettings.SplitInverted)
         RadioButton2->setChecked(true);
     else
         RadioButton1->setChecked(true);
@@ -235,7 +234,7 @@ void TForm2::FormShow()
     for (qsizetype place = 0; place < controls.size(); ++place) {
         auto* edit = qobject_cast<QLineEdit*>(controls[place]);
         if (edit && tagOf(edit) != 0 && place >= 1 && place <= kPowerFieldCount)
-            setBytes(edit, RigSettings.PwrButtons[place]);
+            setBytes(edit, m_rigSettings.PwrButtons[place]);
     }
     UpdateFields();
 }
@@ -264,12 +263,12 @@ void TForm2::ValidatePwrField(QLineEdit* Sender)
         return;
     // A text that is no integer gets the stored value back, not what the field showed before.
     if (!isInteger(bytesOf(Sender)))
-        setBytes(Sender, RigSettings.PwrButtons[tag]);
+        setBytes(Sender, m_rigSettings.PwrButtons[tag]);
 
     const QList<QLineEdit*> edits = powerEditsByTag();
     QList<QByteArray> values;
     for (int t = 1; t <= kPowerFieldCount; ++t)
-        values.append(edits[t] ? bytesOf(edits[t]) : RigSettings.PwrButtons[t]);
+        values.append(edits[t] ? bytesOf(edits[t]) : m_rigSettings.PwrButtons[t]);
 
     const QList<QByteArray> ordered = orderedPowerValues(values);
     for (int t = 1; t <= kPowerFieldCount; ++t) {
@@ -280,19 +279,18 @@ void TForm2::ValidatePwrField(QLineEdit* Sender)
 
 void TForm2::Button1Click()
 {
-    RigSettings.GetHeader = bytesOf(Edit2);
-    RigSettings.SetHeader = bytesOf(Edit1);
-    RigSettings.StrLen = strToInt(bytesOf(Edit3));
-    RigSettings.Terminator = bytesOf(Edit4);
-    RigSettings.SplitInverted = RadioButton2->isChecked();
+    m_rigSettings.GetHeader = bytesOf(Edit2);
+    m_rigSettings.SetHeader = bytesOf(Edit1);
+    m_rigSettings.StrLen = strToInt(bytesOf(Edit3));
+    m_rigSettings.Terminator = bytesOf(Edit4);
+    m_rigSettings.SplitInverted = RadioButton2->isChecked();
     for (QWidget* control : powerGroupControls()) {
         auto* edit = qobject_cast<QLineEdit*>(control);
         const int tag = tagOf(control);
         if (edit && tag >= 1 && tag <= kPowerFieldCount)
-            RigSettings.PwrButtons[tag] = bytesOf(edit);
+            m_rigSettings.PwrButtons[tag] = bytesOf(edit);
     }
-    if (m_mainWindow)
-        m_mainWindow->UpdatePwrBar();
+    emit settingsApplied();
     hide();
 }
 

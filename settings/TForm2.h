@@ -10,20 +10,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TForm1;
+struct TRigSettings;
 
 // The settings dialog: edits the power-command headers, the reply length, the end string,
 // the split behaviour and the seven power values held in RigSettings. It is created hidden at
 // start, lives until the end and is shown without being modal. "Ok" stores the fields into
 // RigSettings (memory only: the file is written at the program's end) and updates the main
-// window's power bar; "Cancel" and the close box only hide it.
+// window's power bar (through settingsApplied); "Cancel" and the close box only hide it.
 //
 // Its handlers may raise: the buttons, the check box, the showing and the power fields' focus
 // changes are wired through the error guard.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1* mainWindow);
+    explicit TForm2(TRigSettings& rigSettings);
     ~TForm2() override;
 
     // --- controls (objectName = the name) ---
@@ -66,6 +66,11 @@ public:
     // The background of the set-header field while it follows the get-header field.
     static QColor inactiveCaptionColor();
 
+signals:
+    // "Ok" stored the fields into the settings record: the power bar is to follow the
+    // new presets.
+    void settingsApplied();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -79,5 +84,5 @@ private:
     // The seven power fields, each at the index of its Tag (element 0 unused).
     QList<QLineEdit*> powerEditsByTag() const;
 
-    TForm1* m_mainWindow;
+    TRigSettings& m_rigSettings;
 };

@@ -1,10 +1,12 @@
 // The panel in this process on the real rig server, rigctld and the simulated rig: what the
 // operator sees and what reaches the rig when they click.
-#include "app/ClickableLabel.h"
 #include "app/TForm1.h"
+#include "fakes/FormFixture.h"
 #include "fakes/RecordingBoxes.h"
+#include "platform/ClickableLabel.h"
 #include "platform/ErrorReporter.h"
-#include "power/CurrentPwr.h"
+#include "platform/ProgramState.h"
+#include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
 #include "rigserver/RigctldServer.h"
 #include "settings/RigSettings.h"
@@ -64,59 +66,55 @@ private slots:
                           "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
         const QString previousFolder = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        setSettingsFilePathOverride(dir.filePath("RedIzerozi.ini"));
         RecordingBoxes boxes;
-        MessageBoxes::setCurrent(&boxes);
-        resetGuardMemory();
-        resetRigSettings();
-        CurrentPwr.clear();
-        TOmniRigX::setServerFactory([config]() -> std::unique_ptr<RigControlServer> {
+        resetProgramState();
+        programState().boxes = &boxes;
+        const auto serverFactory = [config]() -> std::unique_ptr<RigControlServer> {
             RigctldServer::Options options;
             options.configPath = config;
             return std::make_unique<RigctldServer>(options);
-        });
+        };
 
         {
-            TForm1 form;
+            TRigSettings rigSettings;
+            TForm1 form(rigSettings, serverFactory, dir.filePath("RedIzerozi.ini"));
             form.show();
 
             // The readouts show the rig.
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label2->text(), QString("14.074.00"), kTimeoutMs);
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label6->text(), QString("14.076.00"), kTimeoutMs);
-            QCOMPARE(textColor(form.Label6), QColor(255, 255, 0));
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("OFF"), kTimeoutMs);
-            QCOMPARE(textColor(form.Label3), QColor(0, 255, 0)); // A receives
-            QCOMPARE(form.Button4->text(), QString("40W"));
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label6")->text(), QString("14.076.00"), kTimeoutMs);
+            QCOMPARE(textColor(label(form, "Label6")), QColor(255, 255, 0));
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
+            QCOMPARE(textColor(label(form, "Label3")), QColor(0, 255, 0)); // A receives
+            QCOMPARE(button(form, "Button4")->text(), QString("40W"));
 
             // A turn of the knob shows up.
             QVERIFY(station.control("freq-a 7074000").contains("ok"));
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label2->text(), QString(" 7.074.00"), kTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString(" 7.074.00"), kTimeoutMs);
 
             // The power is read back, and a power button reaches the rig as its CAT command.
-            QTRY_COMPARE_WITH_TIMEOUT(CurrentPwr, QByteArray("050"), kTimeoutMs);
-            QCOMPARE(form.ProgressBar1->toolTip(), QString("050 W"));
-            QTest::mouseClick(form.Button4, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("050"), kTimeoutMs);
+            QCOMPARE(powerBar(form)->toolTip(), QString("050 W"));
+            QTest::mouseClick(button(form, "Button4"), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048040;\n"), kTimeoutMs);
-            QTRY_COMPARE_WITH_TIMEOUT(CurrentPwr, QByteArray("040"), kTimeoutMs);
-            QCOMPARE(form.ProgressBar1->toolTip(), QString("040 W"));
+            QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("040"), kTimeoutMs);
+            QCOMPARE(powerBar(form)->toolTip(), QString("040 W"));
 
             // +1 kHz from simplex sets up split with VFO B 1 kHz up.
-            QTest::mouseClick(form.Button11, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("1.000 Hz"), kTimeoutMs);
-            QCOMPARE(form.Label6->text(), QString(" 7.075.00"));
-            QCOMPARE(textColor(form.Label1), QColor(255, 0, 0));
+            QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("1.000 Hz"), kTimeoutMs);
+            QCOMPARE(label(form, "Label6")->text(), QString(" 7.075.00"));
+            QCOMPARE(textColor(label(form, "Label1")), QColor(255, 0, 0));
 
             // A click on the offset ends split.
-            QTest::mouseClick(form.Label7, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("OFF"), kTimeoutMs);
-            QCOMPARE(textColor(form.Label1), QColor(0, 255, 0));
+            QTest::mouseClick(label(form, "Label7"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
+            QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0));
 
             QCOMPARE(boxes.texts(), QStringList());
         }
 
-        TOmniRigX::setServerFactory({});
-        MessageBoxes::setCurrent(nullptr);
-        setSettingsFilePathOverride(QString());
+        resetProgramState();
         QDir::setCurrent(previousFolder);
     }
 };

@@ -1,5 +1,5 @@
-#include "app/ClickableLabel.h"
 #include "fakes/FormFixture.h"
+#include "platform/ClickableLabel.h"
 #include "platform/Timer.h"
 #include "riglink/TOmniRigX.h"
 #include "settings/RigSettings.h"
@@ -146,7 +146,7 @@ void TestMainWindow::selfSizingLabelsKeepTheirLeftEdge()
     QCOMPARE(label->size(), label->sizeHint());
 
     const QSize before = label->size();
-    label->setText(text + text);
+    label->setCaption(text + text);
     QCOMPARE(label->pos(), topLeft);
     QVERIFY(label->width() > before.width());
 }
@@ -219,9 +219,10 @@ void TestMainWindow::buttonsCarryTagsAndTabOrder()
 {
     FormFixture f;
     TForm1& form = f.create();
-    const QList<QPushButton*> buttons = {form.Button1, form.Button2,  form.Button3, form.Button4,
-                                         form.Button5, form.Button6,  form.Button7, form.Button8,
-                                         form.Button9, form.Button10, form.Button11};
+    const QList<QPushButton*> buttons = {button(form, "Button1"),  button(form, "Button2"), button(form, "Button3"),
+                                         button(form, "Button4"),  button(form, "Button5"), button(form, "Button6"),
+                                         button(form, "Button7"),  button(form, "Button8"), button(form, "Button9"),
+                                         button(form, "Button10"), button(form, "Button11")};
     const QStringList captions = {"5W",   "10W",      "20W",       "40W",      "60W",     "80W",
                                   "100W", "<< -1kHz", "< -100 Hz", "100Hz+ >", "1kHz+ >>"};
     for (int i = 0; i < buttons.size(); ++i) {
@@ -231,26 +232,26 @@ void TestMainWindow::buttonsCarryTagsAndTabOrder()
         if (i > 0)
             QCOMPARE(buttons[i - 1]->nextInFocusChain(), buttons[i]);
     }
-    QCOMPARE(form.Button11->nextInFocusChain(), form.ProgressBar1);
+    QCOMPARE(button(form, "Button11")->nextInFocusChain(), powerBar(form));
 }
 
 void TestMainWindow::powerBarStartsEmptyWithItsHint()
 {
     FormFixture f;
     TForm1& form = f.create();
-    QCOMPARE(form.ProgressBar1->minimum(), 0);
-    QCOMPARE(form.ProgressBar1->maximum(), 10000);
-    QCOMPARE(form.ProgressBar1->value(), 0);
-    QCOMPARE(form.ProgressBar1->toolTip(), QString("Hint"));
+    QCOMPARE(powerBar(form)->minimum(), 0);
+    QCOMPARE(powerBar(form)->maximum(), 10000);
+    QCOMPARE(powerBar(form)->value(), 0);
+    QCOMPARE(powerBar(form)->toolTip(), QString("Hint"));
 }
 
 void TestMainWindow::popupMenuHasFourItems()
 {
     FormFixture f;
     TForm1& form = f.create();
-    const QList<QAction*> actions = form.PopupMenu1->actions();
+    const QList<QAction*> actions = form.findChild<QMenu*>("PopupMenu1")->actions();
     QCOMPARE(actions.size(), 4);
-    QCOMPARE(actions[0], form.OnTop1);
+    QCOMPARE(actions[0], menuItem(form, "OnTop1"));
     QCOMPARE(actions[0]->text(), QString("Always on top"));
     QCOMPARE(actions[1]->text(), QString("OmniRig settings"));
     QCOMPARE(actions[2]->text(), QString("Settings"));
@@ -262,16 +263,16 @@ void TestMainWindow::creationConnectsAndStartsThePowerTimers()
 {
     FormFixture f;
     TForm1& form = f.create();
-    QVERIFY(form.RigServer);
+    QVERIFY(form.rigServer().server()); // connected
     QVERIFY(f.server);
     QCOMPARE(f.server->calls(), QStringList{"connect"});
-    QCOMPARE(form.DelayedAskTxPWR->interval(), 300);
-    QCOMPARE(form.CustomValidTimer->interval(), 2000);
-    QCOMPARE(form.Timer1->interval(), 0);
-    QCOMPARE(form.Timer2->interval(), 0);
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 300);
+    QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
+    QCOMPARE(timer(form, "Timer1")->interval(), 0);
+    QCOMPARE(timer(form, "Timer2")->interval(), 0);
     QVERIFY(f.boxes.boxes.isEmpty());
     // The server's events reach the window once connected.
-    QCOMPARE(RigSettings.GetHeader, QByteArray("EX048"));
+    QCOMPARE(f.RigSettings.GetHeader, QByteArray("EX048"));
 }
 
 void TestMainWindow::creationWritesAndRegistersTheFont()
@@ -300,8 +301,8 @@ void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings()
     QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
     QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::None);
     // The rest of the creation sequence still runs.
-    QCOMPARE(form.DelayedAskTxPWR->interval(), 300);
-    QCOMPARE(form.CustomValidTimer->interval(), 2000);
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 300);
+    QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
 
     f.destroy();
     QCOMPARE(settingsKeys(f.settingsPath()), kDefaultKeys);
@@ -338,12 +339,12 @@ void TestMainWindow::badPowerValueKeepsTheOperatorsFile()
     QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
     QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
     // The creation steps after the settings did not run.
-    QVERIFY(!form.RigServer);
-    QCOMPARE(form.DelayedAskTxPWR->interval(), 0);
+    QVERIFY(!form.rigServer().server()); // never connected
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 0);
     QCOMPARE(form.pos(), QPoint(958, 220));
     QVERIFY(!form.onTopChecked());
     // A click that needs the rig now reports the missing link instead of crashing.
-    form.OmniRigsettings1->trigger();
+    menuItem(form, "OmniRigsettings1")->trigger();
     QCOMPARE(f.boxes.boxes.size(), 2);
 
     f.destroy();
@@ -359,9 +360,9 @@ void TestMainWindow::unwritableFontFileDoesNotCostTheRigLink()
     QVERIFY2(f.boxes.boxes[0].text.startsWith("Cannot create file \"" + QDir(f.folder()).filePath("Font.ks")),
              qPrintable(f.boxes.boxes[0].text));
     QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
-    QVERIFY(form.RigServer);
+    QVERIFY(form.rigServer().server()); // connected
     QCOMPARE(f.server->calls(), QStringList{"connect"});
-    QCOMPARE(form.CustomValidTimer->interval(), 2000);
+    QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
     f.destroy();
     QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);
 }
@@ -373,7 +374,7 @@ void TestMainWindow::settingsPlaceTheWindow()
     TForm1& form = f.create();
     QCOMPARE(form.pos(), QPoint(-3000, 16));
     QVERIFY(form.onTopChecked());
-    QVERIFY(form.OnTop1->isChecked());
+    QVERIFY(menuItem(form, "OnTop1")->isChecked());
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
@@ -385,18 +386,18 @@ void TestMainWindow::alwaysOnTopTogglesAndIsStored()
         TForm1& form = f.create();
         form.show();
         QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
-        form.OnTop1->trigger();
+        menuItem(form, "OnTop1")->trigger();
         QVERIFY(form.onTopChecked());
-        QVERIFY(form.OnTop1->isChecked());
+        QVERIFY(menuItem(form, "OnTop1")->isChecked());
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(form.isVisible()); // changing the flag must not leave the window hidden
 
-        form.OnTop1->trigger();
+        menuItem(form, "OnTop1")->trigger();
         QVERIFY(!form.onTopChecked());
-        QVERIFY(!form.OnTop1->isChecked());
+        QVERIFY(!menuItem(form, "OnTop1")->isChecked());
         QVERIFY(!(form.windowFlags() & Qt::WindowStaysOnTopHint));
 
-        form.OnTop1->trigger();
+        menuItem(form, "OnTop1")->trigger();
         form.move(321, 123);
         f.destroy();
         saved = readFile(f.settingsPath());
@@ -414,12 +415,12 @@ void TestMainWindow::serverErrorFromMenuIsShownAndWindowGoesOn()
     FormFixture f;
     TForm1& form = f.create();
     f.server->failCall("write ServerDialogVisible", "Server dialog unavailable");
-    form.OmniRigsettings1->trigger();
+    menuItem(form, "OmniRigsettings1")->trigger();
     QCOMPARE(f.boxes.texts(), QStringList{"Server dialog unavailable."});
     QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
 
     f.server->clearFailures();
-    form.OmniRigsettings1->trigger();
+    menuItem(form, "OmniRigsettings1")->trigger();
     QCOMPARE(f.server->rigCalls().last(), QString("write ServerDialogVisible 1"));
     QCOMPARE(f.boxes.boxes.size(), 1);
 }
@@ -431,10 +432,10 @@ void TestMainWindow::settingsItemShowsOrRaisesTheDialog()
     QWidget dialog(nullptr, Qt::Dialog);
     auto* edit = new QWidget(&dialog);
     form.setSettingsDialog(&dialog);
-    form.Settings1->trigger();
+    menuItem(form, "Settings1")->trigger();
     QVERIFY(dialog.isVisible());
     edit->setProperty("typed", true);
-    form.Settings1->trigger();
+    menuItem(form, "Settings1")->trigger();
     QVERIFY(dialog.isVisible());
     QVERIFY(edit->property("typed").toBool());
     dialog.hide();
@@ -494,7 +495,7 @@ void TestMainWindow::exitClosesTheWindow()
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.close1->trigger();
+    menuItem(form, "close1")->trigger();
     QVERIFY(!form.isVisible());
     f.destroy();
     QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);

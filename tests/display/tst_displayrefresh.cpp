@@ -1,6 +1,7 @@
-#include "app/ClickableLabel.h"
 #include "app/TForm1.h"
+#include "display/DisplayRefreshController.h"
 #include "fakes/FormFixture.h"
+#include "platform/ClickableLabel.h"
 #include "platform/Timer.h"
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
@@ -44,21 +45,22 @@ void setRig(FakeRigServer* server, std::int32_t vfoAHz, std::int32_t vfoBHz, std
 QString frequencyView(const TForm1& form)
 {
     return QStringLiteral("A '%1', B '%2' %3")
-        .arg(form.Label2->text(), form.Label6->text(), textColor(form.Label6).name());
+        .arg(label(form, "Label2")->text(), label(form, "Label6")->text(), textColor(label(form, "Label6")).name());
 }
 
 QString vfoView(const TForm1& form)
 {
-    return QStringLiteral("VFO-A %1, VFO-B %2").arg(textColor(form.Label3).name(), textColor(form.Label8).name());
+    return QStringLiteral("VFO-A %1, VFO-B %2")
+        .arg(textColor(label(form, "Label3")).name(), textColor(label(form, "Label8")).name());
 }
 
 QString splitView(const TForm1& form)
 {
     return QStringLiteral("'%1' text %2 back %3, SPLIT %4, Timer1 %5, Timer2 %6")
-        .arg(form.Label7->text(), textColor(form.Label7).name(), backgroundColor(form.Label7).name(),
-             textColor(form.Label1).name())
-        .arg(form.Timer1->interval())
-        .arg(form.Timer2->interval());
+        .arg(label(form, "Label7")->text(), textColor(label(form, "Label7")).name(),
+             backgroundColor(label(form, "Label7")).name(), textColor(label(form, "Label1")).name())
+        .arg(timer(form, "Timer1")->interval())
+        .arg(timer(form, "Timer2")->interval());
 }
 
 // The calls of a refresh: "FirstRig" fetched anew before every read.
@@ -189,15 +191,15 @@ void TestDisplayRefresh::frequencies()
     // Start from a yellow B, so a lime row shows the colour going back.
     setRig(f.server, 1, 2, RigState::VfoAA, RigState::SplitOff);
     f.server->raiseStatusChange(1);
-    QCOMPARE(textColor(form.Label6), kYellow);
+    QCOMPARE(textColor(label(form, "Label6")), kYellow);
 
     setRig(f.server, vfoAHz, vfoBHz, RigState::VfoAA, RigState::SplitOff);
     f.server->raiseStatusChange(1);
 
-    QCOMPARE(form.Label2->text(), textA);
-    QCOMPARE(form.Label6->text(), textB);
-    QCOMPARE(textColor(form.Label6), colorB);
-    QCOMPARE(textColor(form.Label2), kLime);
+    QCOMPARE(label(form, "Label2")->text(), textA);
+    QCOMPARE(label(form, "Label6")->text(), textB);
+    QCOMPARE(textColor(label(form, "Label6")), colorB);
+    QCOMPARE(textColor(label(form, "Label2")), kLime);
 }
 
 void TestDisplayRefresh::vfoCaptions_data()
@@ -227,8 +229,8 @@ void TestDisplayRefresh::vfoCaptions()
     setRig(f.server, 14074000, 14074000, vfoState, RigState::SplitOff);
     f.server->raiseStatusChange(1);
 
-    QCOMPARE(textColor(form.Label3), colorA);
-    QCOMPARE(textColor(form.Label8), colorB);
+    QCOMPARE(textColor(label(form, "Label3")), colorA);
+    QCOMPARE(textColor(label(form, "Label8")), colorB);
 }
 
 void TestDisplayRefresh::unknownVfoStateKeepsLastLook()
@@ -240,8 +242,8 @@ void TestDisplayRefresh::unknownVfoStateKeepsLastLook()
     f.server->setValue("VfoState", 0);
     f.server->raiseStatusChange(1);
 
-    QCOMPARE(textColor(form.Label3), kRed);
-    QCOMPARE(textColor(form.Label8), kLime);
+    QCOMPARE(textColor(label(form, "Label3")), kRed);
+    QCOMPARE(textColor(label(form, "Label8")), kLime);
 }
 
 void TestDisplayRefresh::splitField_data()
@@ -332,8 +334,8 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     const QString splitBefore = splitView(form);
 
     setRig(f.server, 7074000, 7075000, RigState::VfoBA, RigState::SplitOn);
-    RigSettings.PwrButtons[1] = "7";
-    const QString powerCaptionBefore = form.Button1->text();
+    f.RigSettings.PwrButtons[1] = "7";
+    const QString powerCaptionBefore = button(form, "Button1")->text();
     f.server->clearCalls();
     f.server->failCall(call, "Rig not responding", nth);
     f.server->raiseParamsChange(1, RigParam::FreqB);
@@ -346,7 +348,7 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     QCOMPARE(frequencyView(form), frequenciesShown ? frequenciesAfter : frequenciesBefore);
     QCOMPARE(vfoView(form), vfoShown ? vfoAfter : vfoBefore);
     QCOMPARE(splitView(form), splitBefore);
-    QCOMPARE(form.Button1->text(), powerCaptionBefore); // the power captions come last
+    QCOMPARE(button(form, "Button1")->text(), powerCaptionBefore); // the power captions come last
 
     // The next event refreshes everything.
     f.server->clearFailures();
@@ -354,7 +356,7 @@ void TestDisplayRefresh::failingReadEndsRefresh()
     QCOMPARE(frequencyView(form), frequenciesAfter);
     QCOMPARE(vfoView(form), vfoAfter);
     QCOMPARE(splitView(form), "'-1.000 Hz' text #00ff00 back #000000, SPLIT #ff0000, Timer1 500, Timer2 0");
-    QCOMPARE(form.Button1->text(), "7W");
+    QCOMPARE(button(form, "Button1")->text(), "7W");
 }
 
 void TestDisplayRefresh::failureReachesCaller()
@@ -362,7 +364,7 @@ void TestDisplayRefresh::failureReachesCaller()
     FormFixture f;
     TForm1& form = f.create();
     f.server->failCall("read SplitState", "Rig not responding");
-    QVERIFY_THROWS_EXCEPTION(RigError, form.UpdateRigView());
+    QVERIFY_THROWS_EXCEPTION(RigError, form.display().UpdateRigView());
 }
 
 void TestDisplayRefresh::paramsForOtherRigChangesNothing_data()
@@ -411,7 +413,7 @@ void TestDisplayRefresh::paramsForRigOneRefreshes()
 
     QCOMPARE(frequencyView(form), "A '14.074.00', B '14.075.50' #ffff00");
     QCOMPARE(vfoView(form), "VFO-A #00ff00, VFO-B #ff0000");
-    QCOMPARE(form.Label7->text(), "1.500 Hz");
+    QCOMPARE(label(form, "Label7")->text(), "1.500 Hz");
 }
 
 void TestDisplayRefresh::statusForAnyRigRefreshesFirstRig_data()
@@ -435,7 +437,7 @@ void TestDisplayRefresh::statusForAnyRigRefreshesFirstRig()
 
     QCOMPARE(f.server->calls().mid(0, 2), (QStringList{"FirstRig", "read VfoAFreq"}));
     QCOMPARE(frequencyView(form), "A '14.074.00', B '14.075.50' #ffff00");
-    QCOMPARE(form.Label7->text(), "1.500 Hz");
+    QCOMPARE(label(form, "Label7")->text(), "1.500 Hz");
 }
 
 // Split on at time 0: lime for 500 ms, then black (red background, not painted) and red in turns.
@@ -480,7 +482,7 @@ void TestDisplayRefresh::refreshKeepsRhythm()
     QCOMPARE(splitView(form), "'2.000 Hz' text #00ff00 back #000000, SPLIT #ff0000, Timer1 500, Timer2 0");
 
     f.clock.advanceTo(start + 500);
-    QCOMPARE(textColor(form.Label7), kBlack);
+    QCOMPARE(textColor(label(form, "Label7")), kBlack);
 
     // In the first phase a refresh starts Timer1 again; Timer2's tick still comes first.
     f.clock.advanceTo(start + 750);
@@ -489,15 +491,15 @@ void TestDisplayRefresh::refreshKeepsRhythm()
     QCOMPARE(splitView(form), "'3.000 Hz' text #000000 back #ff0000, SPLIT #ff0000, Timer1 500, Timer2 500");
 
     f.clock.advanceTo(start + 999);
-    QCOMPARE(textColor(form.Label7), kBlack);
+    QCOMPARE(textColor(label(form, "Label7")), kBlack);
     f.clock.advanceTo(start + 1000);
-    QCOMPARE(textColor(form.Label7), kRed);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
     f.clock.advanceTo(start + 1499);
-    QCOMPARE(textColor(form.Label7), kRed);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
     f.clock.advanceTo(start + 1500);
-    QCOMPARE(textColor(form.Label7), kBlack);
+    QCOMPARE(textColor(label(form, "Label7")), kBlack);
     f.clock.advanceTo(start + 2000);
-    QCOMPARE(textColor(form.Label7), kRed);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
 }
 
 void TestDisplayRefresh::offDuringFirstPhaseStopsBlinking()
@@ -507,15 +509,15 @@ void TestDisplayRefresh::offDuringFirstPhaseStopsBlinking()
     setRig(f.server, 14074000, 14075500, RigState::VfoAB, RigState::SplitOn);
     f.server->raiseStatusChange(1);
     f.clock.advance(600);
-    QCOMPARE(textColor(form.Label7), kBlack);
+    QCOMPARE(textColor(label(form, "Label7")), kBlack);
 
     f.server->setValue("SplitState", RigState::SplitOff);
     f.server->raiseParamsChange(1, RigParam::Split);
     const QString off = "'OFF' text #00ff00 back #000000, SPLIT #00ff00, Timer1 0, Timer2 0";
     QCOMPARE(splitView(form), off);
 
-    QSignalSpy ticks1(form.Timer1, &Timer::timeout);
-    QSignalSpy ticks2(form.Timer2, &Timer::timeout);
+    QSignalSpy ticks1(timer(form, "Timer1"), &Timer::timeout);
+    QSignalSpy ticks2(timer(form, "Timer2"), &Timer::timeout);
     f.clock.advance(5000);
     QCOMPARE(ticks1.count(), 0);
     QCOMPARE(ticks2.count(), 0);
@@ -530,7 +532,7 @@ void TestDisplayRefresh::onAgainWaitsInLime()
     const qint64 start = f.clock.nowMs();
     f.server->raiseStatusChange(1);
     f.clock.advanceTo(start + 1000);
-    QCOMPARE(textColor(form.Label7), kRed);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
 
     f.server->setValue("SplitState", RigState::SplitOff);
     f.server->raiseParamsChange(1, RigParam::Split);
@@ -541,11 +543,11 @@ void TestDisplayRefresh::onAgainWaitsInLime()
 
     QCOMPARE(splitView(form), "'500 Hz' text #00ff00 back #000000, SPLIT #ff0000, Timer1 500, Timer2 0");
     f.clock.advanceTo(start + 1699);
-    QCOMPARE(textColor(form.Label7), kLime);
+    QCOMPARE(textColor(label(form, "Label7")), kLime);
     f.clock.advanceTo(start + 1700);
-    QCOMPARE(textColor(form.Label7), kBlack);
+    QCOMPARE(textColor(label(form, "Label7")), kBlack);
     f.clock.advanceTo(start + 2200);
-    QCOMPARE(textColor(form.Label7), kRed);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
 }
 
 // What the operator sees: the label's background colour is never painted.
@@ -559,20 +561,20 @@ void TestDisplayRefresh::coloursOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     setRig(f.server, 14074000, 14075500, RigState::VfoAB, RigState::SplitOn);
     f.server->raiseStatusChange(1);
-    QVERIFY(!form.Label7->autoFillBackground());
+    QVERIFY(!label(form, "Label7")->autoFillBackground());
 
     QImage image = form.grab().toImage();
-    QVERIFY(pixelsOfColor(image, &form, form.Label7, kLime) > 0);
-    QCOMPARE(pixelsOfColor(image, &form, form.Label7, kRed), 0);
+    QVERIFY(pixelsOfColor(image, &form, label(form, "Label7"), kLime) > 0);
+    QCOMPARE(pixelsOfColor(image, &form, label(form, "Label7"), kRed), 0);
 
     f.clock.advance(500); // first phase: black text, red background colour
     image = form.grab().toImage();
-    QCOMPARE(pixelsNotBlack(image, &form, form.Label7), 0);
+    QCOMPARE(pixelsNotBlack(image, &form, label(form, "Label7")), 0);
 
     f.clock.advance(500); // second phase
     image = form.grab().toImage();
-    QVERIFY(pixelsOfColor(image, &form, form.Label7, kRed) > 0);
-    QCOMPARE(pixelsOfColor(image, &form, form.Label7, kLime), 0);
+    QVERIFY(pixelsOfColor(image, &form, label(form, "Label7"), kRed) > 0);
+    QCOMPARE(pixelsOfColor(image, &form, label(form, "Label7"), kLime), 0);
 }
 
 // Saves the README's picture when KESTRUNE_SCREENSHOT_DIR names a folder.
@@ -593,8 +595,8 @@ void TestDisplayRefresh::screenshot()
 
     QCOMPARE(frequencyView(form), "A '14.074.00', B '14.075.50' #ffff00");
     QCOMPARE(vfoView(form), "VFO-A #00ff00, VFO-B #ff0000");
-    QCOMPARE(textColor(form.Label1), kRed);
-    QCOMPARE(form.Label7->text(), "1.500 Hz");
+    QCOMPARE(textColor(label(form, "Label1")), kRed);
+    QCOMPARE(label(form, "Label7")->text(), "1.500 Hz");
     const QString path = folder + QStringLiteral("/split.png");
     QVERIFY2(form.grab().save(path), qPrintable(path));
 }

@@ -1,33 +1,29 @@
 #include "fakes/FormFixture.h"
 
-#include "platform/ErrorReporter.h"
-#include "power/CurrentPwr.h"
-#include "riglink/TOmniRigX.h"
-#include "settings/RigSettings.h"
-#include "settings/SettingsFile.h"
+#include "platform/ClickableLabel.h"
+#include "platform/ProgramState.h"
+#include "platform/Timer.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 FormFixture::FormFixture()
 {
     m_previousWorkingDir = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    setSettingsFilePathOverride(settingsPath());
-    Clock::setCurrent(&clock);
-    MessageBoxes::setCurrent(&boxes);
-    resetGuardMemory();
-    resetRigSettings();
-    CurrentPwr.clear();
+    resetProgramState();
+    programState().clock = &clock;
+    programState().boxes = &boxes;
 }
 
 FormFixture::~FormFixture()
 {
     destroy();
-    TOmniRigX::setServerFactory({});
-    MessageBoxes::setCurrent(nullptr);
-    Clock::setCurrent(nullptr);
-    setSettingsFilePathOverride(QString());
+    resetProgramState();
     QDir::setCurrent(m_previousWorkingDir);
 }
 
@@ -40,14 +36,14 @@ void FormFixture::writeSettingsFile(const QByteArray& content)
 
 TForm1& FormFixture::create()
 {
-    TOmniRigX::setServerFactory([this]() -> std::unique_ptr<RigControlServer> {
+    auto factory = [this]() -> std::unique_ptr<RigControlServer> {
         auto fake = std::make_unique<FakeRigServer>();
         if (m_connectionFails)
             fake->failCall("connect", "Server not available");
         server = fake.get();
         return fake;
-    });
-    form = std::make_unique<TForm1>();
+    };
+    form = std::make_unique<TForm1>(RigSettings, factory, settingsPath());
     if (m_connectionFails)
         server = nullptr; // the failed server was released by Connect
     return *form;
@@ -62,4 +58,41 @@ void FormFixture::destroy()
 QString FormFixture::settingsPath() const
 {
     return m_dir.filePath(QStringLiteral("RedIzerozi.ini"));
+}
+
+namespace {
+
+template <class T> T* control(const QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(QString::fromLatin1(name))), __FILE__, __LINE__);
+    return found;
+}
+
+} // namespace
+
+ClickableLabel* label(const QWidget& window, const char* name)
+{
+    return control<ClickableLabel>(window, name);
+}
+
+QPushButton* button(const QWidget& window, const char* name)
+{
+    return control<QPushButton>(window, name);
+}
+
+Timer* timer(const QWidget& window, const char* name)
+{
+    return control<Timer>(window, name);
+}
+
+QProgressBar* powerBar(const QWidget& window)
+{
+    return control<QProgressBar>(window, "ProgressBar1");
+}
+
+QAction* menuItem(const QWidget& window, const char* name)
+{
+    return control<QAction>(window, name);
 }

@@ -3,22 +3,30 @@
 #include "app/TForm1.h"
 #include "fakes/FakeRigServer.h"
 #include "fakes/RecordingBoxes.h"
-#include "platform/VirtualClock.h"
+#include "settings/RigSettings.h"
+#include "support/VirtualClock.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 
 #include <memory>
 
+class ClickableLabel;
+class QAction;
+class QProgressBar;
+class QPushButton;
+class Timer;
+
 // The main window on a fake rig server, a virtual clock and recorded message boxes, with
-// its settings file and working directory in a temporary folder. Program-wide state
-// (RigSettings, CurrentPwr, the error guard's memory) starts fresh for every fixture.
+// its settings file and working directory in a temporary folder. The program-wide state
+// starts fresh for every fixture and is reset when it ends.
 //
 //   FormFixture f;                      // no settings file: defaults
 //   TForm1& form = f.create();          // runs the creation sequence
 //   f.server->setValue("VfoAFreq", 14074000);
 //   f.server->raiseStatusChange(1);
 //   f.clock.advance(500);
+//   label(form, "Label2")->text();
 class FormFixture {
 public:
     FormFixture();
@@ -38,6 +46,7 @@ public:
     QString settingsPath() const;
     QString folder() const { return m_dir.path(); }
 
+    TRigSettings RigSettings; // the run's settings record, as main() holds it
     VirtualClock clock;
     RecordingBoxes boxes;
     FakeRigServer* server = nullptr; // owned by the window's RigServer; null until create()
@@ -48,3 +57,10 @@ private:
     QString m_previousWorkingDir;
     bool m_connectionFails = false;
 };
+
+// The main window's controls by their names (a test fails when there is none).
+ClickableLabel* label(const QWidget& window, const char* name);
+QPushButton* button(const QWidget& window, const char* name);
+Timer* timer(const QWidget& window, const char* name);
+QProgressBar* powerBar(const QWidget& window);
+QAction* menuItem(const QWidget& window, const char* name);

@@ -1,5 +1,6 @@
 #include "platform/ErrorReporter.h"
 #include "platform/KestruneError.h"
+#include "platform/ProgramState.h"
 
 #include <QTest>
 
@@ -59,15 +60,14 @@ private:
 
 void TestErrorReporter::init()
 {
-    resetGuardMemory();
+    resetProgramState();
     m_boxes = RecordingBoxes();
-    MessageBoxes::setCurrent(&m_boxes);
+    programState().boxes = &m_boxes;
 }
 
 void TestErrorReporter::cleanup()
 {
-    MessageBoxes::setCurrent(nullptr);
-    resetGuardMemory();
+    resetProgramState();
 }
 
 void TestErrorReporter::boxText_data()

@@ -1,5 +1,6 @@
+#include "platform/ProgramState.h"
 #include "platform/Timer.h"
-#include "platform/VirtualClock.h"
+#include "support/VirtualClock.h"
 
 #include <QStringList>
 #include <QTest>
@@ -35,13 +36,13 @@ void TestTimer::init()
 {
     m_log.clear();
     m_clock = std::make_unique<VirtualClock>();
-    Clock::setCurrent(m_clock.get());
+    programState().clock = m_clock.get();
 }
 
 void TestTimer::cleanup()
 {
     m_timers.clear();
-    Clock::setCurrent(nullptr);
+    resetProgramState();
     m_clock.reset();
 }
 

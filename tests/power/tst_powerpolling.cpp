@@ -1,5 +1,5 @@
 #include "fakes/FormFixture.h"
-#include "power/CurrentPwr.h"
+#include "power/PowerController.h"
 
 #include <QMap>
 #include <QPushButton>
@@ -34,7 +34,7 @@ public:
     }
     void setPowerAt(qint64 timeMs)
     {
-        at(timeMs, [this] { m_f.form->Button5->click(); });
+        at(timeMs, [this] { button(*m_f.form, "Button5")->click(); });
     }
 
     void runTo(qint64 endMs)
@@ -106,7 +106,7 @@ void TestPowerPolling::rigAnswersEveryQuery()
     run.answerQueries("EX048100;", 50);
     run.runTo(7000);
     QCOMPARE(run.queries, (Times{300, 2002, 4002, 6002}));
-    QCOMPARE(CurrentPwr, QByteArray("100"));
+    QCOMPARE(f.form->power().GetCurrentPwr(), QByteArray("100"));
 }
 
 void TestPowerPolling::repliesNeverAnswerTheirCommand()
@@ -117,7 +117,7 @@ void TestPowerPolling::repliesNeverAnswerTheirCommand()
     run.runTo(4400);
     // 300 ms after each reply, and at each tick (the tick's 2 ms replaces a pending 300 ms).
     QCOMPARE(run.queries, (Times{300, 650, 1000, 1350, 1700, 2002, 2352, 2702, 3052, 3402, 3752, 4002, 4352}));
-    QVERIFY(CurrentPwr.isEmpty());
+    QVERIFY(f.form->power().GetCurrentPwr().isEmpty());
 }
 
 void TestPowerPolling::unansweredRepliesWhile300IsPending()

@@ -1,7 +1,7 @@
 #include "fakes/FormFixture.h"
 #include "platform/KestruneError.h"
 #include "platform/Timer.h"
-#include "power/CurrentPwr.h"
+#include "power/PowerController.h"
 #include "riglink/RigError.h"
 #include "settings/RigSettings.h"
 
@@ -22,8 +22,8 @@ void startWithPower(FormFixture& f, const QByteArray& power)
     f.clock.advance(300);
     if (!power.isNull())
         f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes("EX048" + power + ";"));
-    QCOMPARE(CurrentPwr, power.isNull() ? QByteArray() : power);
-    QCOMPARE(f.form->DelayedAskTxPWR->interval(), 0);
+    QCOMPARE(f.form->power().GetCurrentPwr(), power.isNull() ? QByteArray() : power);
+    QCOMPARE(timer(*f.form, "DelayedAskTxPWR")->interval(), 0);
     f.server->clearCalls();
     f.boxes.clear();
 }
@@ -33,10 +33,10 @@ QPushButton* powerButton(TForm1& form, int index)
     return form.findChild<QPushButton*>(QStringLiteral("Button%1").arg(index));
 }
 
-void setPresets(const QList<QByteArray>& values)
+void setPresets(TRigSettings& settings, const QList<QByteArray>& values)
 {
     for (int i = 0; i < 7; ++i)
-        RigSettings.PwrButtons[i + 1] = values.value(i);
+        settings.PwrButtons[i + 1] = values.value(i);
 }
 
 } // namespace
@@ -83,14 +83,14 @@ void TestTForm1Power::query()
 
     FormFixture f;
     TForm1& form = f.create();
-    RigSettings.GetHeader = header;
-    RigSettings.Terminator = terminator;
-    RigSettings.StrLen = replyLength;
+    f.RigSettings.GetHeader = header;
+    f.RigSettings.Terminator = terminator;
+    f.RigSettings.StrLen = replyLength;
     f.server->clearCalls();
 
     f.clock.advance(300);
     QCOMPARE(f.server->calls(), (QStringList{"FirstRig", call}));
-    QCOMPARE(form.DelayedAskTxPWR->interval(), 0);
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 0);
     QVERIFY(f.boxes.texts().isEmpty());
 }
 
@@ -99,8 +99,8 @@ void TestTForm1Power::queryFailureKeepsTheDelay()
     FormFixture f;
     TForm1& form = f.create();
     f.server->failCall("FirstRig", "Rig 1 is not responding");
-    QVERIFY_THROWS_EXCEPTION(RigError, form.OnStartDelayedAskTxPWR());
-    QCOMPARE(form.DelayedAskTxPWR->interval(), 300);
+    QVERIFY_THROWS_EXCEPTION(RigError, form.power().OnStartDelayedAskTxPWR());
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 300);
 }
 
 void TestTForm1Power::setCommand_data()
@@ -129,12 +129,12 @@ void TestTForm1Power::setCommand()
 
     FormFixture f;
     startWithPower(f, currentPwr);
-    RigSettings.PwrButtons[button] = preset;
+    f.RigSettings.PwrButtons[button] = preset;
 
     powerButton(*f.form, button)->click();
     QCOMPARE(f.server->calls(), calls);
-    QCOMPARE(f.form->DelayedAskTxPWR->interval(), calls.isEmpty() ? 0 : 200);
-    QCOMPARE(CurrentPwr, currentPwr); // a set command never changes it
+    QCOMPARE(timer(*f.form, "DelayedAskTxPWR")->interval(), calls.isEmpty() ? 0 : 200);
+    QCOMPARE(f.form->power().GetCurrentPwr(), currentPwr); // a set command never changes it
     QVERIFY(f.boxes.texts().isEmpty());
 }
 
@@ -144,9 +144,9 @@ void TestTForm1Power::setFailureArmsNoReadBack()
     startWithPower(f, "100");
     f.server->failCall("SendRigCommand", "Rig 1 is not responding");
 
-    f.form->Button4->click();
+    button(*f.form, "Button4")->click();
     QCOMPARE(f.boxes.texts(), QStringList{"Rig 1 is not responding."});
-    QCOMPARE(f.form->DelayedAskTxPWR->interval(), 0);
+    QCOMPARE(timer(*f.form, "DelayedAskTxPWR")->interval(), 0);
 }
 
 void TestTForm1Power::reply_data()
@@ -213,15 +213,15 @@ void TestTForm1Power::reply()
 
     FormFixture f;
     startWithPower(f, "100");
-    QCOMPARE(f.form->ProgressBar1->value(), 1400);
-    QCOMPARE(f.form->ProgressBar1->toolTip(), QString("100 W"));
-    RigSettings.Terminator = terminator;
+    QCOMPARE(powerBar(*f.form)->value(), 1400);
+    QCOMPARE(powerBar(*f.form)->toolTip(), QString("100 W"));
+    f.RigSettings.Terminator = terminator;
 
     f.server->raiseCustomReply(rig, command, reply);
-    QCOMPARE(CurrentPwr, power);
-    QCOMPARE(f.form->DelayedAskTxPWR->interval(), delay);
-    QCOMPARE(f.form->ProgressBar1->toolTip(), hint);
-    QCOMPARE(f.form->ProgressBar1->value(), bar);
+    QCOMPARE(f.form->power().GetCurrentPwr(), power);
+    QCOMPARE(timer(*f.form, "DelayedAskTxPWR")->interval(), delay);
+    QCOMPARE(powerBar(*f.form)->toolTip(), hint);
+    QCOMPARE(powerBar(*f.form)->value(), bar);
     QCOMPARE(f.boxes.texts(), boxes);
     QVERIFY(f.server->calls().isEmpty()); // a reply never sends anything itself
 }
@@ -231,17 +231,17 @@ void TestTForm1Power::sameValueAgainChangesNothing()
     FormFixture f;
     startWithPower(f, "050");
     // The bar is redrawn only for a new value: a changed preset shows at the next new value.
-    RigSettings.PwrButtons[1] = "50";
-    f.form->ProgressBar1->setToolTip("unchanged");
+    f.RigSettings.PwrButtons[1] = "50";
+    powerBar(*f.form)->setToolTip("unchanged");
 
     f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes("EX048050;"));
-    QCOMPARE(f.form->ProgressBar1->value(), 700);
-    QCOMPARE(f.form->ProgressBar1->toolTip(), QString("unchanged"));
+    QCOMPARE(powerBar(*f.form)->value(), 700);
+    QCOMPARE(powerBar(*f.form)->toolTip(), QString("unchanged"));
 
     f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes("EX04850;"));
-    QCOMPARE(CurrentPwr, QByteArray("50"));
-    QCOMPARE(f.form->ProgressBar1->value(), 1450); // 50 W on a first section 50 W wide
-    QCOMPARE(f.form->ProgressBar1->toolTip(), QString("50 W"));
+    QCOMPARE(f.form->power().GetCurrentPwr(), QByteArray("50"));
+    QCOMPARE(powerBar(*f.form)->value(), 1450); // 50 W on a first section 50 W wide
+    QCOMPARE(powerBar(*f.form)->toolTip(), QString("50 W"));
 }
 
 void TestTForm1Power::badValueIsReportedOnce()
@@ -256,14 +256,14 @@ void TestTForm1Power::badValueIsReportedOnce()
         f.clock.advance(2000);
     }
     QCOMPARE(f.boxes.texts(), QStringList{"'XX050' is not a valid integer value."});
-    QCOMPARE(CurrentPwr, QByteArray("XX050"));
-    QCOMPARE(f.form->ProgressBar1->value(), 1400);
-    QCOMPARE(f.form->ProgressBar1->toolTip(), QString("100 W"));
+    QCOMPARE(f.form->power().GetCurrentPwr(), QByteArray("XX050"));
+    QCOMPARE(powerBar(*f.form)->value(), 1400);
+    QCOMPARE(powerBar(*f.form)->toolTip(), QString("100 W"));
 
     // The next good reply is handled normally.
     f.server->raiseCustomReply(1, kQuery, ByteArrayVariant::fromBytes("EX048060;"));
-    QCOMPARE(f.form->ProgressBar1->value(), 840);
-    QCOMPARE(f.form->ProgressBar1->toolTip(), QString("060 W"));
+    QCOMPARE(powerBar(*f.form)->value(), 840);
+    QCOMPARE(powerBar(*f.form)->toolTip(), QString("060 W"));
     QCOMPARE(f.boxes.texts().size(), 1);
 }
 
@@ -293,35 +293,34 @@ void TestTForm1Power::barShowsPositionsPastTheTopAsFull()
 
     FormFixture f;
     TForm1& form = f.create();
-    form.ProgressBar1->setValue(5000);
-    setPresets(presets);
-    CurrentPwr = power;
+    powerBar(form)->setValue(5000);
+    setPresets(f.RigSettings, presets);
+    form.power().SetCurrentPwr(power);
 
-    form.UpdatePwrBar();
-    QCOMPARE(form.ProgressBar1->value(), bar);
+    form.power().UpdatePwrBar();
+    QCOMPARE(powerBar(form)->value(), bar);
 }
 
 void TestTForm1Power::barFailures()
 {
     FormFixture f;
     TForm1& form = f.create();
-    setPresets({"5", "10", "20", "40", "60", "80", "100"});
-    form.ProgressBar1->setValue(5000);
+    setPresets(f.RigSettings, {"5", "10", "20", "40", "60", "80", "100"});
+    powerBar(form)->setValue(5000);
 
     // No power reported yet: fails before the bar is touched.
     try {
-        form.UpdatePwrBar();
+        form.power().UpdatePwrBar();
         QFAIL("no error for an empty power");
     } catch (const ConversionError& error) {
         QCOMPARE(QByteArray(error.what()), QByteArray("'' is not a valid integer value"));
     }
-    QCOMPARE(form.ProgressBar1->value(), 5000);
+    QCOMPARE(powerBar(form)->value(), 5000);
 
     // A bad preset fails in its own pass: the bar keeps what the passes before it wrote.
-    RigSettings.PwrButtons[4] = "forty";
-    CurrentPwr = "15";
-    QVERIFY_THROWS_EXCEPTION(ConversionError, form.UpdatePwrBar());
-    QCOMPARE(form.ProgressBar1->value(), 3573);
+    f.RigSettings.PwrButtons[4] = "forty";
+    QVERIFY_THROWS_EXCEPTION(ConversionError, form.power().SetCurrentPwr("15"));
+    QCOMPARE(powerBar(form)->value(), 3573);
 }
 
 void TestTForm1Power::buttonCaptions()
@@ -343,16 +342,16 @@ void TestTForm1Power::buttonCaptions()
     f.server->raiseStatusChange(1);
     QCOMPARE(captions(), QStringList(7, "100W") + steps);
 
-    setPresets({"5", "10", "20", "40", "60", "80", "50"});
-    QCOMPARE(form.Button7->text(), QString("100W")); // not before the next refresh
+    setPresets(f.RigSettings, {"5", "10", "20", "40", "60", "80", "50"});
+    QCOMPARE(button(form, "Button7")->text(), QString("100W")); // not before the next refresh
     f.server->raiseParamsChange(1, 0);
     QCOMPARE(captions(), (QStringList{"5W", "10W", "20W", "40W", "60W", "80W", "50W"} + steps));
 
     // A button's value is found through its Tag, not through its name or position.
-    CurrentPwr = "100";
+    form.power().SetCurrentPwr("100");
     f.server->clearCalls();
-    form.Button3->setProperty("Tag", 6);
-    form.Button3->click();
+    button(form, "Button3")->setProperty("Tag", 6);
+    button(form, "Button3")->click();
     QCOMPARE(f.server->rigCalls(), QStringList{"SendRigCommand 45 58 30 34 38 30 38 30 3B | 9 | 3B"});
 }
 

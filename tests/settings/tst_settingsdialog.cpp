@@ -1,6 +1,6 @@
 #include "fakes/FormFixture.h"
 #include "platform/ErrorReporter.h"
-#include "power/CurrentPwr.h"
+#include "power/PowerController.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
 #include "settings/TForm2.h"
@@ -32,25 +32,30 @@ struct DialogFixture {
     DialogFixture()
     {
         f.create();
-        dialog = std::make_unique<TForm2>(f.form.get());
+        dialog = std::make_unique<TForm2>(f.RigSettings);
         f.form->setSettingsDialog(dialog.get());
+        // As the program connects them.
+        QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(),
+                         [this] { runGuarded("UpdatePwrBar", [this] { f.form->power().UpdatePwrBar(); }); });
     }
     ~DialogFixture() { dialog.reset(); }
+
+    void storeSettings(const QByteArray& getHeader, const QByteArray& setHeader, const Values& power = kPresets)
+    {
+        f.RigSettings.GetHeader = getHeader;
+        f.RigSettings.SetHeader = setHeader;
+        f.RigSettings.Terminator = ";";
+        f.RigSettings.StrLen = 9;
+        f.RigSettings.SplitInverted = true;
+        for (int i = 0; i < 7; ++i)
+            f.RigSettings.PwrButtons[i + 1] = power[i];
+    }
+
+    Values storedPower() const { return Values(f.RigSettings.PwrButtons.begin() + 1, f.RigSettings.PwrButtons.end()); }
 
     FormFixture f;
     std::unique_ptr<TForm2> dialog;
 };
-
-void storeSettings(const QByteArray& getHeader, const QByteArray& setHeader, const Values& power = kPresets)
-{
-    RigSettings.GetHeader = getHeader;
-    RigSettings.SetHeader = setHeader;
-    RigSettings.Terminator = ";";
-    RigSettings.StrLen = 9;
-    RigSettings.SplitInverted = true;
-    for (int i = 0; i < 7; ++i)
-        RigSettings.PwrButtons[i + 1] = power[i];
-}
 
 QList<QLineEdit*> powerEdits(const TForm2& dialog)
 {
@@ -70,11 +75,6 @@ void setPowerTexts(TForm2& dialog, const Values& texts)
     const QList<QLineEdit*> edits = powerEdits(dialog);
     for (int i = 0; i < 7; ++i)
         edits[i]->setText(QString::fromLatin1(texts[i]));
-}
-
-Values storedPower()
-{
-    return Values(RigSettings.PwrButtons.begin() + 1, RigSettings.PwrButtons.end());
 }
 
 // Replaces an edit's text the way the operator does: select everything, type over it.
@@ -303,9 +303,9 @@ void TestSettingsDialog::programTextsMayBeLonger()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048ABCDEF", "EX048ABCDEF", {"1000", "1000", "1000", "1000", "1000", "1000", "10000"});
-    RigSettings.StrLen = 12345;
-    RigSettings.Terminator = ";;";
+    d.storeSettings("EX048ABCDEF", "EX048ABCDEF", {"1000", "1000", "1000", "1000", "1000", "1000", "10000"});
+    d.f.RigSettings.StrLen = 12345;
+    d.f.RigSettings.Terminator = ";;";
     dialog.show();
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDEF"));
     QCOMPARE(dialog.Edit1->text(), QStringLiteral("EX048ABCDEF"));
@@ -329,17 +329,17 @@ void TestSettingsDialog::programTextsMayBeLonger()
     QCOMPARE(dialog.Edit2->text().size(), 11);
 
     // Stored back whole.
-    CurrentPwr = "050";
+    d.f.form->power().SetCurrentPwr("050");
     dialog.Edit2->setText(QStringLiteral("EX048ABCDEF"));
     dialog.Button1->click();
-    QCOMPARE(RigSettings.GetHeader, QByteArray("EX048ABCDEF"));
-    QCOMPARE(RigSettings.SetHeader, QByteArray("EX048ABCDEF"));
-    QCOMPARE(RigSettings.StrLen, 12345);
-    QCOMPARE(RigSettings.Terminator, QByteArray(";;"));
-    QCOMPARE(RigSettings.PwrButtons[7], QByteArray("10000"));
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("EX048ABCDEF"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("EX048ABCDEF"));
+    QCOMPARE(d.f.RigSettings.StrLen, 12345);
+    QCOMPARE(d.f.RigSettings.Terminator, QByteArray(";;"));
+    QCOMPARE(d.f.RigSettings.PwrButtons[7], QByteArray("10000"));
 
     // The next, shorter text brings the plain limit back.
-    storeSettings("EX", "EX");
+    d.storeSettings("EX", "EX");
     dialog.show();
     dialog.Edit2->end(false);
     QTest::keyClicks(dialog.Edit2, QStringLiteral("1234567890"));
@@ -371,25 +371,25 @@ void TestSettingsDialog::onlyEightBitCharactersCanBeTyped()
     QCOMPARE(edit->text(), QStringLiteral("EX"));
     edit->insert(QStringLiteral("\u00E9"));
     QCOMPARE(edit->text(), QStringLiteral("EX\u00E9"));
-    CurrentPwr = "050";
+    d.f.form->power().SetCurrentPwr("050");
     d.dialog->Button1->click();
-    QCOMPARE(RigSettings.GetHeader, QByteArray("EX\xE9"));
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("EX\xE9"));
 }
 
 void TestSettingsDialog::enterAndEscDoNotPressTheButtons()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "050";
-    storeSettings("EX048", "EX048");
-    const TRigSettings before = RigSettings;
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("EX048", "EX048");
+    const TRigSettings before = d.f.RigSettings;
     dialog.show();
     typeOver(dialog.Edit3, QStringLiteral("12"));
     for (QLineEdit* edit : {dialog.Edit3, dialog.Edit5}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(edit, key);
             QVERIFY(dialog.isVisible());
-            QVERIFY(sameSettings(RigSettings, before));
+            QVERIFY(sameSettings(d.f.RigSettings, before));
         }
     }
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -399,7 +399,7 @@ void TestSettingsDialog::enterAndEscDoNotPressTheButtons()
     // Enter presses the button that has the focus, as Space does.
     QTest::keyClick(dialog.Button1, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(RigSettings.StrLen, 12);
+    QCOMPARE(d.f.RigSettings.StrLen, 12);
 }
 
 void TestSettingsDialog::placedWhereTheOperatorLeftIt()
@@ -420,16 +420,16 @@ void TestSettingsDialog::formShowFills()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    RigSettings.GetHeader = "PC";
-    RigSettings.SetHeader = "PS";
-    RigSettings.Terminator = "\r";
-    RigSettings.StrLen = -7;
-    RigSettings.SplitInverted = false;
+    d.f.RigSettings.GetHeader = "PC";
+    d.f.RigSettings.SetHeader = "PS";
+    d.f.RigSettings.Terminator = "\r";
+    d.f.RigSettings.StrLen = -7;
+    d.f.RigSettings.SplitInverted = false;
     const Values power{"1", "02", "$3", "4", "5", "6", "7"};
     for (int i = 0; i < 7; ++i)
-        RigSettings.PwrButtons[i + 1] = power[i];
+        d.f.RigSettings.PwrButtons[i + 1] = power[i];
 
-    d.f.form->Settings1Click();
+    menuItem(*d.f.form, "Settings1")->trigger();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("PC"));
     QCOMPARE(dialog.Edit1->text(), QStringLiteral("PS"));
@@ -440,8 +440,8 @@ void TestSettingsDialog::formShowFills()
     QCOMPARE(powerTexts(dialog), power);
 
     dialog.Button2->click();
-    RigSettings.SplitInverted = true;
-    d.f.form->Settings1Click();
+    d.f.RigSettings.SplitInverted = true;
+    menuItem(*d.f.form, "Settings1")->trigger();
     QVERIFY(dialog.RadioButton2->isChecked());
     QVERIFY(!dialog.RadioButton1->isChecked());
 }
@@ -454,7 +454,7 @@ void TestSettingsDialog::formShowGivesPowerValuesByPlaceInTheGroup()
     QCOMPARE(group.size(), 8);
     QCOMPARE(group.first(), dialog.Label4);
 
-    storeSettings("EX048", "EX048", {"1", "2", "3", "4", "5", "6", "7"});
+    d.storeSettings("EX048", "EX048", {"1", "2", "3", "4", "5", "6", "7"});
     // Edit5 raised to the top of the group's order: the fields now take the values by their
     // places, Edit6 the first and Edit5 the seventh, whatever their Tags say.
     dialog.Edit5->raise();
@@ -483,12 +483,12 @@ void TestSettingsDialog::checkBoxTracksTheHeaders()
     TForm2& dialog = *d.dialog;
     const QColor windowColor = QApplication::palette().color(QPalette::Base);
     // Shown first with the opposite state, so that this showing changes the tick.
-    storeSettings("A", ticked ? "B" : "A");
+    d.storeSettings("A", ticked ? "B" : "A");
     dialog.show();
     QCOMPARE(dialog.CheckBox1->isChecked(), !ticked);
     dialog.Button2->click();
 
-    storeSettings(getHeader, setHeader);
+    d.storeSettings(getHeader, setHeader);
     dialog.show();
     QCOMPARE(dialog.CheckBox1->isChecked(), ticked);
     QCOMPARE(dialog.Edit1->isReadOnly(), ticked);
@@ -501,8 +501,8 @@ void TestSettingsDialog::tickingCopiesTheGetHeaderOnce()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "050";
-    storeSettings("PC", "EX048");
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("PC", "EX048");
     dialog.show();
     QVERIFY(!dialog.CheckBox1->isChecked());
 
@@ -520,8 +520,8 @@ void TestSettingsDialog::tickingCopiesTheGetHeaderOnce()
     QCOMPARE(dialog.Edit1->text(), QStringLiteral("PC"));
 
     dialog.Button1->click();
-    QCOMPARE(RigSettings.GetHeader, QByteArray("PCX"));
-    QCOMPARE(RigSettings.SetHeader, QByteArray("PC"));
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PCX"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PC"));
 
     // Unticking makes Edit1 editable again and keeps its text.
     dialog.show();
@@ -537,20 +537,20 @@ void TestSettingsDialog::showingWhileShownKeepsTheTyping()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
-    d.f.form->Settings1Click();
+    d.storeSettings("EX048", "EX048");
+    menuItem(*d.f.form, "Settings1")->trigger();
     typeOver(dialog.Edit3, QStringLiteral("15"));
     typeOver(dialog.Edit5, QStringLiteral("7"));
-    RigSettings.StrLen = 20;
+    d.f.RigSettings.StrLen = 20;
 
-    d.f.form->Settings1Click();
+    menuItem(*d.f.form, "Settings1")->trigger();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.Edit3->text(), QStringLiteral("15"));
     QCOMPARE(dialog.Edit5->text(), QStringLiteral("7"));
 
     // From hidden, the stored values come back.
     dialog.Button2->click();
-    d.f.form->Settings1Click();
+    menuItem(*d.f.form, "Settings1")->trigger();
     QCOMPARE(dialog.Edit3->text(), QStringLiteral("20"));
     QCOMPARE(dialog.Edit5->text(), QStringLiteral("5"));
 }
@@ -585,12 +585,12 @@ void TestSettingsDialog::validatePwrField()
 
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
-    const TRigSettings stored = RigSettings;
+    d.storeSettings("EX048", "EX048");
+    const TRigSettings stored = d.f.RigSettings;
     setPowerTexts(dialog, before);
     dialog.ValidatePwrField(powerEdits(dialog)[left - 1]);
     QCOMPARE(powerTexts(dialog), after);
-    QVERIFY(sameSettings(RigSettings, stored)); // the handler stores nothing
+    QVERIFY(sameSettings(d.f.RigSettings, stored)); // the handler stores nothing
 }
 
 namespace {
@@ -611,7 +611,7 @@ void TestSettingsDialog::tabOutOfAPowerField()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
+    d.storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit5->setFocus(Qt::MouseFocusReason);
     QVERIFY(dialog.Edit5->hasFocus());
@@ -627,7 +627,7 @@ void TestSettingsDialog::tabOutOfAPowerField()
     QTest::keyClick(dialog.Edit6, Qt::Key_Backtab);
     QVERIFY(dialog.Edit5->hasFocus());
     QCOMPARE(powerTexts(dialog), (Values{"1", "1", "20", "40", "60", "80", "100"}));
-    QCOMPARE(storedPower(), kPresets);
+    QCOMPARE(d.storedPower(), kPresets);
 }
 
 void TestSettingsDialog::clickOnAButtonValidatesFirst()
@@ -635,19 +635,19 @@ void TestSettingsDialog::clickOnAButtonValidatesFirst()
     DialogFixture d;
     TForm2& dialog = *d.dialog;
     QVERIFY(dialog.Button1->focusPolicy() & Qt::ClickFocus); // a click takes the focus
-    CurrentPwr = "050";
-    storeSettings("EX048", "EX048");
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit11->setFocus(Qt::MouseFocusReason);
     typeOver(dialog.Edit11, QStringLiteral("1"));
 
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(storedPower(), (Values{"1", "1", "1", "1", "1", "1", "1"}));
+    QCOMPARE(d.storedPower(), (Values{"1", "1", "1", "1", "1", "1", "1"}));
     QVERIFY(d.f.boxes.texts().isEmpty());
 
     // Cancel: the field is validated, nothing stored, the texts stay in the hidden dialog.
-    storeSettings("EX048", "EX048");
+    d.storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit7->setFocus(Qt::MouseFocusReason);
     QVERIFY(dialog.Edit7->hasFocus());
@@ -655,14 +655,14 @@ void TestSettingsDialog::clickOnAButtonValidatesFirst()
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(powerTexts(dialog), (Values{"5", "10", "40", "40", "60", "80", "100"}));
-    QCOMPARE(storedPower(), kPresets);
+    QCOMPARE(d.storedPower(), kPresets);
 }
 
 void TestSettingsDialog::lettersGetTheStoredValueBack()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
+    d.storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit8->setFocus(Qt::MouseFocusReason);
     typeOver(dialog.Edit8, QStringLiteral("45"));
@@ -681,7 +681,7 @@ void TestSettingsDialog::anotherWindowTakingTheFocusDoesNotValidate()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
+    d.storeSettings("EX048", "EX048");
     QVERIFY(showActive(dialog));
     dialog.Edit5->setFocus(Qt::MouseFocusReason);
     typeOver(dialog.Edit5, QStringLiteral("abc"));
@@ -705,8 +705,8 @@ void TestSettingsDialog::okStoresEverything()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "050";
-    storeSettings("EX048", "EX048");
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("EX048", "EX048");
     dialog.show();
     QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton); // untick: Edit1 editable
     typeOver(dialog.Edit2, QStringLiteral("PC"));
@@ -719,37 +719,37 @@ void TestSettingsDialog::okStoresEverything()
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(d.f.boxes.texts().isEmpty());
-    QCOMPARE(RigSettings.GetHeader, QByteArray("PC"));
-    QCOMPARE(RigSettings.SetHeader, QByteArray("PS"));
-    QCOMPARE(RigSettings.StrLen, 31);
-    QCOMPARE(RigSettings.Terminator, QByteArray("#"));
-    QCOMPARE(RigSettings.SplitInverted, false);
-    QCOMPARE(storedPower(), (Values{"2", "4", "08", "16", "32", "64", "128"}));
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PC"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PS"));
+    QCOMPARE(d.f.RigSettings.StrLen, 31);
+    QCOMPARE(d.f.RigSettings.Terminator, QByteArray("#"));
+    QCOMPARE(d.f.RigSettings.SplitInverted, false);
+    QCOMPARE(d.storedPower(), (Values{"2", "4", "08", "16", "32", "64", "128"}));
 
     // The power buttons' captions wait for the next display refresh.
-    QCOMPARE(d.f.form->Button1->text(), QStringLiteral("5W"));
+    QCOMPARE(button(*d.f.form, "Button1")->text(), QStringLiteral("5W"));
 }
 
 void TestSettingsDialog::okUpdatesThePowerBar()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "10";
-    storeSettings("EX048", "EX048", {"100", "100", "100", "100", "100", "100", "100"});
-    d.f.form->ProgressBar1->setValue(0);
+    d.f.form->power().SetCurrentPwr("10");
+    d.storeSettings("EX048", "EX048", {"100", "100", "100", "100", "100", "100", "100"});
+    powerBar(*d.f.form)->setValue(0);
     dialog.show();
     setPowerTexts(dialog, kPresets);
     dialog.Button1->click();
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(d.f.form->ProgressBar1->value(), 2859); // "10" ends the second of the presets' sections
+    QCOMPARE(powerBar(*d.f.form)->value(), 2859); // "10" ends the second of the presets' sections
 }
 
 void TestSettingsDialog::okWithLettersInAnswerLength()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "050";
-    storeSettings("EX048", "EX048");
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("EX048", "EX048");
     dialog.show();
     QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
     typeOver(dialog.Edit2, QStringLiteral("PC"));
@@ -764,19 +764,19 @@ void TestSettingsDialog::okWithLettersInAnswerLength()
     QCOMPARE(d.f.boxes.boxes.first().icon, MessageBoxes::Icon::Error);
     QCOMPARE(d.f.boxes.boxes.first().caption, QStringLiteral("Kestrune 1.02"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(RigSettings.GetHeader, QByteArray("PC"));
-    QCOMPARE(RigSettings.SetHeader, QByteArray("PS"));
-    QCOMPARE(RigSettings.StrLen, 9);
-    QCOMPARE(RigSettings.Terminator, QByteArray(";"));
-    QCOMPARE(RigSettings.SplitInverted, true);
-    QCOMPARE(storedPower(), kPresets);
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PC"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PS"));
+    QCOMPARE(d.f.RigSettings.StrLen, 9);
+    QCOMPARE(d.f.RigSettings.Terminator, QByteArray(";"));
+    QCOMPARE(d.f.RigSettings.SplitInverted, true);
+    QCOMPARE(d.storedPower(), kPresets);
 
     // The same mistake again shows the box again: the dialog's entry points fail on their own.
     d.f.boxes.clear();
     typeOver(dialog.Edit3, QStringLiteral("12"));
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(RigSettings.StrLen, 12);
+    QCOMPARE(d.f.RigSettings.StrLen, 12);
     dialog.show();
     typeOver(dialog.Edit3, QStringLiteral("abc"));
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
@@ -787,8 +787,8 @@ void TestSettingsDialog::okWhileCurrentPwrIsEmpty()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    QVERIFY(CurrentPwr.isEmpty()); // no power reply yet
-    storeSettings("EX048", "EX048");
+    QVERIFY(d.f.form->power().GetCurrentPwr().isEmpty()); // no power reply yet
+    d.storeSettings("EX048", "EX048");
     dialog.show();
     QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
     typeOver(dialog.Edit2, QStringLiteral("PC"));
@@ -799,22 +799,23 @@ void TestSettingsDialog::okWhileCurrentPwrIsEmpty()
     setPowerTexts(dialog, {"1", "2", "3", "4", "5", "6", "7"});
 
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-    QCOMPARE(RigSettings.GetHeader, QByteArray("PC"));
-    QCOMPARE(RigSettings.SetHeader, QByteArray("PS"));
-    QCOMPARE(RigSettings.StrLen, 12);
-    QCOMPARE(RigSettings.Terminator, QByteArray("#"));
-    QCOMPARE(RigSettings.SplitInverted, false);
-    QCOMPARE(storedPower(), (Values{"1", "2", "3", "4", "5", "6", "7"}));
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PC"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PS"));
+    QCOMPARE(d.f.RigSettings.StrLen, 12);
+    QCOMPARE(d.f.RigSettings.Terminator, QByteArray("#"));
+    QCOMPARE(d.f.RigSettings.SplitInverted, false);
+    QCOMPARE(d.storedPower(), (Values{"1", "2", "3", "4", "5", "6", "7"}));
     QCOMPARE(d.f.boxes.texts(), QStringList{"'' is not a valid integer value."});
-    QVERIFY(dialog.isVisible());
+    // The fields were stored, so "Ok" succeeded: the dialog closes.
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestSettingsDialog::cancelStoresNothing()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    storeSettings("EX048", "EX048");
-    const TRigSettings stored = RigSettings;
+    d.storeSettings("EX048", "EX048");
+    const TRigSettings stored = d.f.RigSettings;
     dialog.show();
     QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
     typeOver(dialog.Edit2, QStringLiteral("PC"));
@@ -825,7 +826,7 @@ void TestSettingsDialog::cancelStoresNothing()
 
     QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
-    QVERIFY(sameSettings(RigSettings, stored));
+    QVERIFY(sameSettings(d.f.RigSettings, stored));
     QCOMPARE(dialog.Edit3->text(), QStringLiteral("12")); // kept while hidden
 
     dialog.show();
@@ -841,17 +842,17 @@ void TestSettingsDialog::closeBoxStoresNothing()
 {
     DialogFixture d;
     TForm2& dialog = *d.dialog;
-    CurrentPwr = "050";
-    storeSettings("EX048", "EX048");
-    const TRigSettings stored = RigSettings;
+    d.f.form->power().SetCurrentPwr("050");
+    d.storeSettings("EX048", "EX048");
+    const TRigSettings stored = d.f.RigSettings;
     dialog.show();
     typeOver(dialog.Edit3, QStringLiteral("12"));
     QVERIFY(dialog.close());
     QVERIFY(!dialog.isVisible());
-    QVERIFY(sameSettings(RigSettings, stored));
+    QVERIFY(sameSettings(d.f.RigSettings, stored));
     QVERIFY(d.f.form); // the main window lives on
 
-    d.f.form->Settings1Click();
+    menuItem(*d.f.form, "Settings1")->trigger();
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.Edit3->text(), QStringLiteral("9"));
 }
@@ -866,8 +867,8 @@ void TestSettingsDialog::okChangesNothingOnDiskUntilTheEnd()
                         "[Position]\nLeft=500\nTop=200\nOnTop=0\n");
     const QByteArray onDisk = readFile(f.settingsPath());
     f.create();
-    auto dialog = std::make_unique<TForm2>(f.form.get());
-    CurrentPwr = "050";
+    auto dialog = std::make_unique<TForm2>(f.RigSettings);
+    f.form->power().SetCurrentPwr("050");
     dialog->show();
     QTest::mouseClick(dialog->CheckBox1, Qt::LeftButton);
     typeOver(dialog->Edit2, QStringLiteral("PC"));
@@ -876,7 +877,7 @@ void TestSettingsDialog::okChangesNothingOnDiskUntilTheEnd()
     typeOver(dialog->Edit11, QStringLiteral("90"));
     QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(RigSettings.GetHeader, QByteArray("PC"));
+    QCOMPARE(f.RigSettings.GetHeader, QByteArray("PC"));
     QCOMPARE(readFile(f.settingsPath()), onDisk);
 
     // At the program's end the new values are written.

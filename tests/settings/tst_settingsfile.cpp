@@ -404,11 +404,6 @@ void TestSettingsFile::filePathIsBesideTheExecutable()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QCOMPARE(settingsFilePath(), beside);
     QDir::setCurrent(previousDir);
-
-    setSettingsFilePathOverride(filePath());
-    QCOMPARE(settingsFilePath(), filePath());
-    setSettingsFilePathOverride(QString());
-    QCOMPARE(settingsFilePath(), beside);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -1,10 +1,11 @@
 // The step, split and VFO handlers of the main window against the fake rig server: the
 // exact calls in order, failures part-way, the display left alone, clicks through widgets.
-#include "app/ClickableLabel.h"
 #include "fakes/FormFixture.h"
+#include "platform/ClickableLabel.h"
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
 #include "settings/RigSettings.h"
+#include "tuning/TuningController.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -21,15 +22,16 @@ constexpr int kFreqAHz = 14074000;
 constexpr int kFreqBHz = 7074000;
 constexpr int kMode = RigParam::ModeUsb;
 
-using Handler = void (TForm1::*)();
+using Handler = void (TuningController::*)();
 
 Handler handlerOf(const QString& control)
 {
     static const QHash<QString, Handler> handlers = {
-        {"Button8", &TForm1::Button8Click},   {"Button9", &TForm1::Button9Click}, {"Button10", &TForm1::Button10Click},
-        {"Button11", &TForm1::Button11Click}, {"Label1", &TForm1::Label1Click},   {"Label2", &TForm1::Label2Click},
-        {"Label3", &TForm1::Label3Click},     {"Label6", &TForm1::Label6Click},   {"Label7", &TForm1::Label7Click},
-        {"Label8", &TForm1::Label8Click},
+        {"Button8", &TuningController::Button8Click},   {"Button9", &TuningController::Button9Click},
+        {"Button10", &TuningController::Button10Click}, {"Button11", &TuningController::Button11Click},
+        {"Label1", &TuningController::Label1Click},     {"Label2", &TuningController::Label2Click},
+        {"Label3", &TuningController::Label3Click},     {"Label6", &TuningController::Label6Click},
+        {"Label7", &TuningController::Label7Click},     {"Label8", &TuningController::Label8Click},
     };
     return handlers.value(control);
 }
@@ -109,7 +111,7 @@ QStringList displaySnapshot(TForm1& form)
     }
     for (QPushButton* button : form.clientArea()->findChildren<QPushButton*>())
         snapshot << QStringLiteral("%1 '%2' %3").arg(button->objectName(), button->text()).arg(button->isEnabled());
-    snapshot << QStringLiteral("bar %1 '%2'").arg(form.ProgressBar1->value()).arg(form.ProgressBar1->toolTip());
+    snapshot << QStringLiteral("bar %1 '%2'").arg(powerBar(form)->value()).arg(powerBar(form)->toolTip());
     return snapshot;
 }
 
@@ -250,10 +252,10 @@ void TestTForm1Tuning::shiftCalls()
 
     FormFixture f;
     TForm1& form = f.create();
-    RigSettings.SplitInverted = inverted;
+    f.RigSettings.SplitInverted = inverted;
     scriptRig(*f.server, splitState, vfoStates);
 
-    (form.*handlerOf(control))();
+    (form.tuning().*handlerOf(control))();
 
     QCOMPARE(f.server->calls(), withFirstRig(expected));
 }
@@ -266,7 +268,7 @@ void TestTForm1Tuning::shiftNearTheTopOfTheRange()
     scriptRig(*f.server, SplitOn, {VfoBA});
     f.server->setValue("VfoAFreq", kMax - 500);
 
-    form.Button11Click();
+    form.tuning().Button11Click();
 
     QVERIFY(f.server->rigCalls().contains(write("VfoAFreq", kMax)));
 }
@@ -306,11 +308,11 @@ void TestTForm1Tuning::sendSplit()
 
     FormFixture f;
     TForm1& form = f.create();
-    RigSettings.SplitInverted = inverted;
+    f.RigSettings.SplitInverted = inverted;
     f.server->setValue("VfoState", vfoState);
     f.server->clearCalls();
 
-    form.SendSplit(requested);
+    form.tuning().SendSplit(requested);
 
     QCOMPARE(f.server->calls(), withFirstRig(expected));
 }
@@ -347,11 +349,11 @@ void TestTForm1Tuning::vfoAndSplitClicks()
 
     FormFixture f;
     TForm1& form = f.create();
-    RigSettings.SplitInverted = inverted;
+    f.RigSettings.SplitInverted = inverted;
     f.server->setValue("VfoState", vfoState);
     f.server->clearCalls();
 
-    (form.*handlerOf(control))();
+    (form.tuning().*handlerOf(control))();
 
     QCOMPARE(f.server->calls(), withFirstRig(expected));
 }
@@ -386,12 +388,12 @@ void TestTForm1Tuning::failurePartWay()
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    RigSettings.SplitInverted = false;
+    f.RigSettings.SplitInverted = false;
     scriptRig(*f.server, SplitOff, {});
     f.server->setValue("VfoState", VfoAA);
     f.server->failCall(failingCall, message, 1);
 
-    QTest::mouseClick(form.Button11, Qt::LeftButton);
+    QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
 
     const QStringList all = shiftFromAAlone();
     const QStringList expected = all.mid(0, all.indexOf(failingCall) + 1);
@@ -399,7 +401,7 @@ void TestTForm1Tuning::failurePartWay()
     QCOMPARE(f.boxes.texts(), QStringList{boxText});
 
     f.server->clearCalls();
-    QTest::mouseClick(form.Button11, Qt::LeftButton);
+    QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
     QCOMPARE(f.server->rigCalls(), all);
     QCOMPARE(f.boxes.texts().size(), 1);
 }
@@ -411,7 +413,7 @@ void TestTForm1Tuning::failureReachesTheCaller()
     scriptRig(*f.server, SplitOn, {VfoAB});
     f.server->failCall(read("VfoBFreq"), "Rig 1 is offline");
 
-    QVERIFY_THROWS_EXCEPTION(RigError, form.Button10Click());
+    QVERIFY_THROWS_EXCEPTION(RigError, form.tuning().Button10Click());
     QCOMPARE(f.server->rigCalls().last(), read("VfoBFreq"));
     QVERIFY(f.boxes.texts().isEmpty());
 }
@@ -440,7 +442,7 @@ void TestTForm1Tuning::displayUntouched()
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    RigSettings.SplitInverted = true;
+    f.RigSettings.SplitInverted = true;
     scriptRig(*f.server, splitState, {});
     f.server->setValue("VfoState", vfoState);
     f.server->raiseParamsChange(1, RigParam::FreqA | RigParam::FreqB | RigParam::VfoState | RigParam::Split);
@@ -482,7 +484,7 @@ void TestTForm1Tuning::clicksThroughWidgets()
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    RigSettings.SplitInverted = false;
+    f.RigSettings.SplitInverted = false;
     scriptRig(*f.server, SplitOn, {});
     f.server->setValue("VfoState", VfoAB);
 
@@ -507,7 +509,7 @@ void TestTForm1Tuning::dragOffALabelIsNoClick()
     TForm1& form = f.create();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    RigSettings.SplitInverted = false;
+    f.RigSettings.SplitInverted = false;
     scriptRig(*f.server, SplitOn, {});
     auto* label = form.clientArea()->findChild<ClickableLabel*>(control);
     QVERIFY(label);

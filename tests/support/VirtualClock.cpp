@@ -1,4 +1,6 @@
-#include "platform/VirtualClock.h"
+#include "support/VirtualClock.h"
+
+#include "platform/ProgramState.h"
 
 #include <algorithm>
 
@@ -33,8 +35,8 @@ VirtualClock::~VirtualClock()
 {
     for (VirtualTimer* timer : m_timers)
         timer->m_clock = nullptr;
-    if (&Clock::current() == this)
-        Clock::setCurrent(nullptr);
+    if (programState().clock == this)
+        programState().clock = nullptr;
 }
 
 std::unique_ptr<ClockTimer> VirtualClock::createTimer()

@@ -1,4 +1,4 @@
-#include "app/ClickableLabel.h"
+#include "platform/ClickableLabel.h"
 
 #include <QMouseEvent>
 
@@ -14,9 +14,9 @@ void ClickableLabel::setAutoSize(AutoSize autoSize)
     fitToText();
 }
 
-void ClickableLabel::setText(const QString& text)
+void ClickableLabel::setCaption(const QString& text)
 {
-    QLabel::setText(text);
+    setText(text);
     fitToText();
 }
 

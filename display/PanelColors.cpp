@@ -1,4 +1,4 @@
-#include "app/PanelColors.h"
+#include "display/PanelColors.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -12,10 +12,11 @@ public:
 
     ClickableLabel(const QString& text, QWidget* parent);
 
-    // "Sizes itself to its text": after every text change the label takes the size of its
-    // text, its left edge fixed.
+    // "Sizes itself to its text": with KeepLeft the label takes the size of its caption,
+    // its left edge fixed, whenever setCaption() changes it.
     void setAutoSize(AutoSize autoSize);
-    void setText(const QString& text);
+    // Sets the text and, with AutoSize::KeepLeft, fits the label to it.
+    void setCaption(const QString& text);
 
 signals:
     void clicked();

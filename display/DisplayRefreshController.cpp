@@ -1,0 +1,128 @@
+#include "display/DisplayRefreshController.h"
+
+#include "display/PanelColors.h"
+#include "display/ReadoutText.h"
+#include "display/SplitOffset.h"
+#include "display/SplitText.h"
+#include "platform/ClickableLabel.h"
+#include "platform/Timer.h"
+#include "riglink/IOmniRigX.h"
+#include "riglink/RigStates.h"
+
+#include <QPalette>
+
+namespace {
+
+using namespace PanelColors;
+
+// Each blink phase of the split field lasts this long.
+constexpr int kBlinkIntervalMs = 500;
+
+// The receiving VFO's caption is lime, the other one red.
+void showReceivingVfo(QWidget* vfoACaption, QWidget* vfoBCaption, bool vfoAReceives)
+{
+    setTextColor(vfoACaption, vfoAReceives ? Lime : Red);
+    setTextColor(vfoBCaption, vfoAReceives ? Red : Lime);
+}
+
+} // namespace
+
+DisplayRefreshController::DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets,
+                                                   std::function<void()> updatePowerButtons)
+    : m_rigServer(rigServer), m_widgets(widgets), m_updatePowerButtons(std::move(updatePowerButtons))
+{
+}
+
+void DisplayRefreshController::RigStatusChange(int)
+{
+    // A status change of any rig refreshes the display, which always shows the first rig.
+    UpdateRigView();
+}
+
+void DisplayRefreshController::RigParamsChange(int RigNumber, int)
+{
+    if (RigNumber == 1)
+        UpdateRigView();
+}
+
+void DisplayRefreshController::UpdateRigView()
+{
+    ShowFrequencies();
+    ShowActiveVfo();
+    ShowSplit();
+    if (m_updatePowerButtons)
+        m_updatePowerButtons();
+}
+
+void DisplayRefreshController::ShowFrequencies()
+{
+    const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
+    const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
+
+    // Compared in hertz: B is yellow even when the cut readout texts are the same.
+    setTextColor(m_widgets.vfoBReadout, vfoAHz == vfoBHz ? Lime : Yellow);
+    m_widgets.vfoAReadout->setCaption(readoutText(vfoAHz));
+    m_widgets.vfoBReadout->setCaption(readoutText(vfoBHz));
+}
+
+void DisplayRefreshController::ShowActiveVfo()
+{
+    // Every comparison reads the state anew: up to four reads.
+    auto vfoState = [this] { return m_rigServer.FirstRig()->VfoState(); };
+    if (vfoState() == RigState::VfoAA || vfoState() == RigState::VfoAB)
+        showReceivingVfo(m_widgets.vfoACaption, m_widgets.vfoBCaption, true);
+    else if (vfoState() == RigState::VfoBA || vfoState() == RigState::VfoBB)
+        showReceivingVfo(m_widgets.vfoACaption, m_widgets.vfoBCaption, false);
+    // An unknown state leaves both captions as they are.
+}
+
+void DisplayRefreshController::ShowSplit()
+{
+    if (m_rigServer.FirstRig()->SplitState() == RigState::SplitOff) {
+        m_widgets.blinkTimer->setInterval(0);
+        m_widgets.blinkPhaseTimer->setInterval(0);
+        m_widgets.splitOffset->setCaption(QStringLiteral("OFF"));
+        setBackgroundColor(m_widgets.splitOffset, m_widgets.panelBackground->palette().color(QPalette::Window));
+        setTextColor(m_widgets.splitOffset, Lime);
+        setTextColor(m_widgets.splitCaption, Lime);
+        return;
+    }
+
+    // Transmitting VFO minus receiving VFO; no offset when the rig is not in a split state.
+    std::int32_t offsetHz = 0;
+    const std::int32_t vfoState = m_rigServer.FirstRig()->VfoState();
+    if (vfoState == RigState::VfoAB) {
+        const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
+        const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
+        offsetHz = splitOffsetHz(vfoBHz, vfoAHz);
+    } else if (vfoState == RigState::VfoBA) {
+        const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
+        const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
+        offsetHz = splitOffsetHz(vfoAHz, vfoBHz);
+    }
+
+    m_widgets.splitOffset->setCaption(splitText(offsetHz));
+    setTextColor(m_widgets.splitCaption, Red);
+    // Starts the blinking; while it already runs at this interval its rhythm is kept.
+    m_widgets.blinkTimer->setInterval(kBlinkIntervalMs);
+}
+
+void DisplayRefreshController::Timer1Timer()
+{
+    // First phase: black text on the black window, so the offset disappears.
+    m_widgets.blinkPhaseTimer->setInterval(0);
+    m_widgets.blinkTimer->setInterval(0);
+    setBackgroundColor(m_widgets.splitOffset, Red);
+    setTextColor(m_widgets.splitOffset, Black);
+    m_widgets.blinkPhaseTimer->setInterval(kBlinkIntervalMs);
+}
+
+void DisplayRefreshController::Timer2Timer()
+{
+    // Second phase: the offset shows in red.
+    m_widgets.blinkTimer->setInterval(0);
+    m_widgets.blinkPhaseTimer->setInterval(0);
+    setBackgroundColor(m_widgets.splitOffset, Black);
+    setTextColor(m_widgets.splitOffset, Red);
+    m_widgets.blinkTimer->setInterval(kBlinkIntervalMs);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class ClickableLabel;
+class IOmniRigX;
+class QWidget;
+class Timer;
+
+// The display refresh. On the rig-control server's status and parameter events it reads the
+// first rig afresh and redraws the two frequency readouts, the VFO captions and the split
+// field, then has the power buttons' captions follow (the refresh's last step). While split
+// is on, two timers make the offset blink.
+//
+// Nothing else redraws these controls: the rig commands of the other controllers show on
+// the display only when the server reports them. Every read raises RigError when the server
+// fails it; the refresh ends there and what it had not yet written stays as it was.
+class DisplayRefreshController {
+public:
+    struct Widgets {
+        ClickableLabel* vfoAReadout = nullptr;    // Label2
+        ClickableLabel* vfoBReadout = nullptr;    // Label6
+        ClickableLabel* splitOffset = nullptr;    // Label7: "OFF", the offset or "Cross Band!"
+        ClickableLabel* vfoBCaption = nullptr;    // Label8
+        ClickableLabel* splitCaption = nullptr;   // Label1
+        ClickableLabel* vfoACaption = nullptr;    // Label3
+        QWidget* panelBackground = nullptr;       // the black area the labels stand on
+        Timer* blinkTimer = nullptr;              // Timer1: its tick hides the offset
+        Timer* blinkPhaseTimer = nullptr;         // Timer2: its tick shows it in red
+    };
+
+    DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets,
+                             std::function<void()> updatePowerButtons);
+
+    // Server events: a status change of any rig, a parameter change of rig 1.
+    void RigStatusChange(int RigNumber);
+    void RigParamsChange(int RigNumber, int Params);
+
+    // Readouts, VFO captions, split field, then the power buttons' captions.
+    void UpdateRigView();
+    void ShowFrequencies();
+    void ShowActiveVfo();
+    void ShowSplit();
+
+    // The blink ticks: each hands over to the other timer.
+    void Timer1Timer();
+    void Timer2Timer();
+
+private:
+    IOmniRigX& m_rigServer;
+    Widgets m_widgets;
+    std::function<void()> m_updatePowerButtons;
+};

@@ -1,8 +1,0 @@
-#include "power/CurrentPwr.h"
-
-QByteArray CurrentPwr;
-
-QByteArray GetCurrentPwr()
-{
-    return CurrentPwr;
-}

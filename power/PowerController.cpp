@@ -1,0 +1,125 @@
+#include "power/PowerController.h"
+
+#include "platform/Timer.h"
+#include "power/ByteConversion.h"
+#include "power/PowerBar.h"
+#include "power/PowerCommand.h"
+#include "power/ReplyMatch.h"
+#include "riglink/IOmniRigX.h"
+#include "settings/RigSettings.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// Delays of the next power query, in the query-delay timer's interval.
+constexpr int kFirstQueryDelayMs = 300;  // after start
+constexpr int kPollIntervalMs = 2000;    // the 2 s ticks
+constexpr int kTickQueryDelayMs = 2;     // at each tick: at once
+constexpr int kReadBackDelayMs = 200;    // after a set command
+constexpr int kUnansweredDelayMs = 300;  // after a reply that does not answer its command
+
+constexpr int kFirstPowerTag = 1;
+constexpr int kLastPowerTag = 7;
+
+// The power button index a control carries in its Tag, or 0 when it is no power button.
+int powerButtonTag(const QObject* control)
+{
+    bool ok = false;
+    const int tag = control->property("Tag").toInt(&ok);
+    return ok && tag >= kFirstPowerTag && tag <= kLastPowerTag ? tag : 0;
+}
+
+} // namespace
+
+PowerController::PowerController(IOmniRigX& rigServer, const TRigSettings& rigSettings, const Widgets& widgets)
+    : m_rigServer(rigServer), m_rigSettings(rigSettings), m_widgets(widgets)
+{
+}
+
+void PowerController::startPolling()
+{
+    m_widgets.queryDelayTimer->setInterval(kFirstQueryDelayMs);
+    m_widgets.pollTimer->setInterval(kPollIntervalMs);
+}
+
+void PowerController::SendGetTxPwr(const QByteArray& header, std::int32_t replyLength, const QByteArray& endString)
+{
+    const ByteArrayVariant replyEnd = StrToBytes(endString);
+    const ByteArrayVariant command = StrToBytes(powerQueryCommand(header, endString));
+    m_rigServer.FirstRig()->SendRigCommand(command, replyLength, replyEnd);
+}
+
+void PowerController::SendSetTxPwr(const QByteArray& header, const QByteArray& value, const QByteArray& endString)
+{
+    // Until the rig has reported a power, the width of its values is unknown.
+    const QByteArray currentPwr = GetCurrentPwr();
+    if (currentPwr.isEmpty())
+        return;
+    const ByteArrayVariant replyEnd = StrToBytes(endString);
+    const ByteArrayVariant command = StrToBytes(powerSetCommand(header, value, currentPwr, endString));
+    m_rigServer.FirstRig()->SendRigCommand(command, m_rigSettings.StrLen, replyEnd);
+    m_widgets.queryDelayTimer->setInterval(kReadBackDelayMs);
+}
+
+void PowerController::RigCustomReply(int RigNumber, const ByteArrayVariant& Command, const ByteArrayVariant& Reply)
+{
+    if (RigNumber != 1)
+        return;
+    const std::optional<QByteArray> value =
+        replyPowerValue(BytesToStr(Command), BytesToStr(Reply), m_rigSettings.Terminator);
+    if (!value) {
+        m_widgets.queryDelayTimer->setInterval(kUnansweredDelayMs);
+        return;
+    }
+    if (*value == GetCurrentPwr())
+        return;
+    // A value that is no number is stored all the same; the bar's conversion then raises
+    // before the bar or its hint change.
+    SetCurrentPwr(*value);
+    m_widgets.powerBar->setToolTip(QString::fromLatin1(GetCurrentPwr() + " W"));
+}
+
+void PowerController::SetCurrentPwr(const QByteArray& value)
+{
+    CurrentPwr = value;
+    UpdatePwrBar();
+}
+
+void PowerController::OnStartDelayedAskTxPWR()
+{
+    SendGetTxPwr(m_rigSettings.GetHeader, m_rigSettings.StrLen, m_rigSettings.Terminator);
+    // Not reached when the query fails: the timer keeps its interval and tries again.
+    m_widgets.queryDelayTimer->setInterval(0);
+}
+
+void PowerController::OnCustomValidTimer()
+{
+    m_widgets.queryDelayTimer->setInterval(kTickQueryDelayMs);
+}
+
+void PowerController::Button1Click(QObject* Sender)
+{
+    const int tag = Sender ? powerButtonTag(Sender) : 0;
+    if (tag == 0)
+        return;
+    SendSetTxPwr(m_rigSettings.SetHeader, m_rigSettings.PwrButtons[tag], m_rigSettings.Terminator);
+}
+
+void PowerController::UpdatePwrButtons()
+{
+    for (int tag = kFirstPowerTag; tag <= kLastPowerTag; ++tag) {
+        if (QPushButton* button = m_widgets.powerButtons[tag])
+            button->setText(QString::fromLatin1(m_rigSettings.PwrButtons[tag] + "W"));
+    }
+}
+
+void PowerController::UpdatePwrBar()
+{
+    QProgressBar* bar = m_widgets.powerBar;
+    runPowerBarPasses(GetCurrentPwr(), m_rigSettings.PwrButtons, bar->maximum(), [bar](std::int32_t position) {
+        // QProgressBar ignores a value outside its range; the panel's bar shows it as the nearer end.
+        bar->setValue(clampBarPosition(position, bar->minimum(), bar->maximum()));
+    });
+}

@@ -1,8 +1,0 @@
-#include "settings/RigSettings.h"
-
-TRigSettings RigSettings;
-
-void resetRigSettings()
-{
-    RigSettings = TRigSettings{};
-}
