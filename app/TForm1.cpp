@@ -6,7 +6,6 @@
 #include "platform/ClickableLabel.h"
 #include "platform/ErrorReporter.h"
 #include "platform/FontRegistration.h"
-#include "platform/KestruneError.h"
 #include "platform/Timer.h"
 #include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
@@ -35,7 +34,6 @@ constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 73;
 constexpr QPoint kDesignedPosition{958, 220};
 
-const char* const kFontFileName = "Font.ks";
 const char* const kFontResource = ":/FONT_LCD/MY_FONT";
 const char* const kLcdFamily = "VerODU_ZIZ";
 const char* const kCaptionFamily = "Segoe UI";
@@ -264,16 +262,10 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    // The LCD font is cosmetic: if the working folder cannot take "Font.ks" the error is
-    // shown and the labels fall back to a substitute font, but the rig link still comes up.
-    try {
-        QFile resource(QString::fromLatin1(kFontResource));
-        resource.open(QIODevice::ReadOnly);
-        FontRegistration::writeFontFile(QString::fromLatin1(kFontFileName), resource.readAll());
-    } catch (const KestruneError& error) {
-        showErrorBox(QString::fromUtf8(error.what()));
-    }
-    m_lcdFont.registerFontFile(QString::fromLatin1(kFontFileName));
+    // The LCD font is registered from the program's own data; no file is written.
+    QFile resource(QString::fromLatin1(kFontResource));
+    resource.open(QIODevice::ReadOnly);
+    m_lcdFont.registerFontData(resource.readAll());
     for (ClickableLabel* label : {Label2, Label6, Label7, Label8, Label1, Label3})
         label->setCaption(label->text()); // fit the self-sizing labels to the registered font
 

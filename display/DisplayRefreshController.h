@@ -19,19 +19,18 @@ class Timer;
 class DisplayRefreshController {
 public:
     struct Widgets {
-        ClickableLabel* vfoAReadout = nullptr;    // Label2
-        ClickableLabel* vfoBReadout = nullptr;    // Label6
-        ClickableLabel* splitOffset = nullptr;    // Label7: "OFF", the offset or "Cross Band!"
-        ClickableLabel* vfoBCaption = nullptr;    // Label8
-        ClickableLabel* splitCaption = nullptr;   // Label1
-        ClickableLabel* vfoACaption = nullptr;    // Label3
-        QWidget* panelBackground = nullptr;       // the black area the labels stand on
-        Timer* blinkTimer = nullptr;              // Timer1: its tick hides the offset
-        Timer* blinkPhaseTimer = nullptr;         // Timer2: its tick shows it in red
+        ClickableLabel* vfoAReadout = nullptr;  // Label2
+        ClickableLabel* vfoBReadout = nullptr;  // Label6
+        ClickableLabel* splitOffset = nullptr;  // Label7: "OFF", the offset or "Cross Band!"
+        ClickableLabel* vfoBCaption = nullptr;  // Label8
+        ClickableLabel* splitCaption = nullptr; // Label1
+        ClickableLabel* vfoACaption = nullptr;  // Label3
+        QWidget* panelBackground = nullptr;     // the black area the labels stand on
+        Timer* blinkTimer = nullptr;            // Timer1: its tick hides the offset
+        Timer* blinkPhaseTimer = nullptr;       // Timer2: its tick shows it in red
     };
 
-    DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets,
-                             std::function<void()> updatePowerButtons);
+    DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets, std::function<void()> updatePowerButtons);
 
     // Server events: a status change of any rig, a parameter change of rig 1.
     void RigStatusChange(int RigNumber);

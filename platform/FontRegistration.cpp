@@ -1,35 +1,18 @@
 #include "platform/FontRegistration.h"
 
-#include "platform/KestruneError.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
+#include <QStringList>
 
 FontRegistration::~FontRegistration()
 {
     unregister();
 }
 
-void FontRegistration::writeFontFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    const QString fullPath = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw FileWriteError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, file.errorString()).toStdString());
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw FileWriteError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fullPath, file.errorString()).toStdString());
-    }
-}
-
-void FontRegistration::registerFontFile(const QString& fileName)
+void FontRegistration::registerFontData(const QByteArray& bytes)
 {
     unregister();
-    m_fontId = QFontDatabase::addApplicationFont(fileName);
+    m_fontId = QFontDatabase::addApplicationFontFromData(bytes);
 }
 
 void FontRegistration::unregister()

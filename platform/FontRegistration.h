@@ -12,15 +12,12 @@ public:
     FontRegistration(const FontRegistration&) = delete;
     FontRegistration& operator=(const FontRegistration&) = delete;
 
-    // Writes bytes to fileName (relative names go to the working directory), replacing any
-    // file of that name. Raises FileWriteError naming the full path and the system's reason.
-    static void writeFontFile(const QString& fileName, const QByteArray& bytes);
+    // Registers a TrueType font from its bytes, held in memory: no file is written, so the
+    // folder the program was started from is never touched. The result is not examined;
+    // without the font, labels that name its family are drawn in a substitute.
+    void registerFontData(const QByteArray& bytes);
 
-    // Registers the font file with the application's font database; the result is not
-    // examined.
-    void registerFontFile(const QString& fileName);
-
-    // Unregisters what registerFontFile registered; the file stays on disk.
+    // Unregisters what registerFontData registered.
     void unregister();
 
     // The windows are laid out in pixels for the Windows fonts they name ("MS Sans Serif",

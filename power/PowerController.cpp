@@ -14,11 +14,11 @@
 namespace {
 
 // Delays of the next power query, in the query-delay timer's interval.
-constexpr int kFirstQueryDelayMs = 300;  // after start
-constexpr int kPollIntervalMs = 2000;    // the 2 s ticks
-constexpr int kTickQueryDelayMs = 2;     // at each tick: at once
-constexpr int kReadBackDelayMs = 200;    // after a set command
-constexpr int kUnansweredDelayMs = 300;  // after a reply that does not answer its command
+constexpr int kFirstQueryDelayMs = 300; // after start
+constexpr int kPollIntervalMs = 2000;   // the 2 s ticks
+constexpr int kTickQueryDelayMs = 2;    // at each tick: at once
+constexpr int kReadBackDelayMs = 200;   // after a set command
+constexpr int kUnansweredDelayMs = 300; // after a reply that does not answer its command
 
 constexpr int kFirstPowerTag = 1;
 constexpr int kLastPowerTag = 7;

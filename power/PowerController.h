@@ -24,10 +24,10 @@ struct TRigSettings;
 class PowerController {
 public:
     struct Widgets {
-        QProgressBar* powerBar = nullptr;                  // ProgressBar1
-        std::array<QPushButton*, 8> powerButtons{};        // Button1..Button7 at their Tag; 0 unused
-        Timer* queryDelayTimer = nullptr;                  // DelayedAskTxPWR
-        Timer* pollTimer = nullptr;                        // CustomValidTimer
+        QProgressBar* powerBar = nullptr;           // ProgressBar1
+        std::array<QPushButton*, 8> powerButtons{}; // Button1..Button7 at their Tag; 0 unused
+        Timer* queryDelayTimer = nullptr;           // DelayedAskTxPWR
+        Timer* pollTimer = nullptr;                 // CustomValidTimer
     };
 
     PowerController(IOmniRigX& rigServer, const TRigSettings& rigSettings, const Widgets& widgets);
@@ -57,7 +57,6 @@ public:
     void SetCurrentPwr(const QByteArray& value);
 
 private:
-
     IOmniRigX& m_rigServer;
     const TRigSettings& m_rigSettings;
     Widgets m_widgets;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMouseEvent>
@@ -71,11 +72,11 @@ private slots:
     void popupMenuHasFourItems();
 
     void creationConnectsAndStartsThePowerTimers();
-    void creationWritesAndRegistersTheFont();
+    void creationRegistersTheFontAndWritesNoFile();
     void firstStartWithoutServerLeavesDefaultSettings();
     void orderlyEndRewritesEveryKey();
     void badPowerValueKeepsTheOperatorsFile();
-    void unwritableFontFileDoesNotCostTheRigLink();
+    void symlinkNamedLikeTheFontFileIsLeftAlone();
     void settingsPlaceTheWindow();
     void alwaysOnTopTogglesAndIsStored();
     void serverErrorFromMenuIsShownAndWindowGoesOn();
@@ -275,20 +276,18 @@ void TestMainWindow::creationConnectsAndStartsThePowerTimers()
     QCOMPARE(f.RigSettings.GetHeader, QByteArray("EX048"));
 }
 
-void TestMainWindow::creationWritesAndRegistersTheFont()
+void TestMainWindow::creationRegistersTheFontAndWritesNoFile()
 {
     FormFixture f;
     f.create();
-    QFile resource(":/FONT_LCD/MY_FONT");
-    QVERIFY(resource.open(QIODevice::ReadOnly));
-    const QByteArray fontBytes = resource.readAll();
-    QVERIFY(!fontBytes.isEmpty());
-    QCOMPARE(readFile(QDir(f.folder()).filePath("Font.ks")), fontBytes);
     QVERIFY(QFontDatabase::families().contains("VerODU_ZIZ"));
+    // Nothing lands in the folder the program was started from.
+    QCOMPARE(QDir(f.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     f.destroy();
-    QVERIFY(QFile::exists(QDir(f.folder()).filePath("Font.ks"))); // left on disk
-    QVERIFY(!QFontDatabase::families().contains("VerODU_ZIZ"));   // no longer registered
+    QVERIFY(!QFontDatabase::families().contains("VerODU_ZIZ")); // no longer registered
+    QCOMPARE(QDir(f.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"RedIzerozi.ini"});
 }
 
 void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings()
@@ -351,20 +350,28 @@ void TestMainWindow::badPowerValueKeepsTheOperatorsFile()
     QCOMPARE(readFile(f.settingsPath()), original);
 }
 
-void TestMainWindow::unwritableFontFileDoesNotCostTheRigLink()
+void TestMainWindow::symlinkNamedLikeTheFontFileIsLeftAlone()
 {
+    // An old program version wrote its font beside whatever folder it was started from; a
+    // link of that name (to a file the operator cares about) must be neither followed nor
+    // replaced.
     FormFixture f;
-    QVERIFY(QDir(f.folder()).mkdir("Font.ks")); // a folder where the font file should go
+    const QString target = QDir(f.folder()).filePath("precious.txt");
+    QFile precious(target);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("the operator's own file\n");
+    precious.close();
+    const QString link = QDir(f.folder()).filePath("Font.ks");
+    QVERIFY(QFile::link(target, link));
+
     TForm1& form = f.create();
-    QCOMPARE(f.boxes.boxes.size(), 1);
-    QVERIFY2(f.boxes.boxes[0].text.startsWith("Cannot create file \"" + QDir(f.folder()).filePath("Font.ks")),
-             qPrintable(f.boxes.boxes[0].text));
-    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
+    QVERIFY(f.boxes.boxes.isEmpty());
+    QVERIFY(QFontDatabase::families().contains("VerODU_ZIZ"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(readFile(target), QByteArray("the operator's own file\n"));
     QVERIFY(form.rigServer().server()); // connected
-    QCOMPARE(f.server->calls(), QStringList{"connect"});
-    QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
     f.destroy();
-    QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);
+    QCOMPARE(readFile(target), QByteArray("the operator's own file\n"));
 }
 
 void TestMainWindow::settingsPlaceTheWindow()

@@ -79,7 +79,7 @@ private slots:
         // The rig is polled, and the power query of the default settings reaches it.
         QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048;\n"), 20000);
         QVERIFY(station.log().contains("FA;\n"));
-        QVERIFY(QFile::exists(dir.filePath("work/Font.ks")));
+        QVERIFY(QDir(dir.filePath("work")).isEmpty()); // nothing in the working folder
         QVERIFY(!QFile::exists(dir.filePath("work/RedIzerozi.ini")));
 
         QCOMPARE(::kill(pid_t(panel.processId()), signalNumber), 0);
@@ -93,7 +93,7 @@ private slots:
                                  "OnTop=0\r\n", "SetHeader=EX048\r\n", "Inverted=1\r\n"})
             QVERIFY2(written.contains(line), line);
         QCOMPARE(written.count('='), 15);
-        QVERIFY(readFile(dir.filePath("work/Font.ks")).startsWith(QByteArray("\x00\x01\x00\x00", 4)));
+        QVERIFY(QDir(dir.filePath("work")).isEmpty());
         // The rigctld the panel found running is left alone.
         QVERIFY(station.rigctldRunning());
     }

@@ -226,19 +226,11 @@ void TestLcdFont::hyphenMinusIsInTheMacintoshMapOnly()
     QCOMPARE(minus.boundingRect(), hyphen.boundingRect());
 }
 
-// The program writes the font bytes to a file and registers that file for the run.
+// The program registers the font's bytes from memory for the run.
 void TestLcdFont::registeredFileProvidesTheFamily()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("Font.ks"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(m_bytes), m_bytes.size());
-    file.close();
-
     QVERIFY(!QFontDatabase::families().contains(Family));
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = QFontDatabase::addApplicationFontFromData(m_bytes);
     QVERIFY(id >= 0);
     QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{Family});
     QVERIFY(QFontDatabase::families().contains(Family));
