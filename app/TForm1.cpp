@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
@@ -68,13 +69,13 @@ TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory,
     RigServer = new TOmniRigX(std::move(serverFactory), this);
     createControllers(rigSettings);
     wireEvents();
-    runGuarded("FormCreate", [this] { FormCreate(); });
+    runGuarded("FormCreate", Trigger::Operator, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
     if (!m_destroyed)
-        runGuarded("FormDestroy", [this] { FormDestroy(); });
+        runGuarded("FormDestroy", Trigger::Operator, [this] { FormDestroy(); });
     // RigServer goes with the window, after the destruction sequence and before the
     // controllers its events would reach.
     delete RigServer;
@@ -159,6 +160,9 @@ void TForm1::createControls()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setToolTip(QStringLiteral("Hint"));
     ProgressBar1->setAttribute(Qt::WA_NoMousePropagation);
+    // The bar's hint shows when the pointer rests on it, also while the panel is not the
+    // active window (the panel usually sits beside the program the operator works in).
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setTabOrder(previous, ProgressBar1);
 
     PopupMenu1 = new QMenu(this);
@@ -170,10 +174,19 @@ void TForm1::createControls()
     };
     OnTop1 = addItem("OnTop1", "Always on top");
     OnTop1->setCheckable(true);
-    OmniRigsettings1 = addItem("OmniRigsettings1", "OmniRig settings");
+    // Opens the rig-control server's own window, which has this title.
+    OmniRigsettings1 = addItem("OmniRigsettings1", "Rig server settings");
     Settings1 = addItem("Settings1", "Settings");
     close1 = addItem("close1", "Exit");
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // The labels and the bar keep mouse presses from the window (they do not drag it), which
+    // also keeps a right-click from reaching it: they open the menu themselves.
+    const QList<QWidget*> mouseKeepers = {ProgressBar1, Label2, Label6, Label7, Label8, Label1, Label3};
+    for (QWidget* control : mouseKeepers) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [this, control](const QPoint& pos) { PopupMenu1->popup(control->mapToGlobal(pos)); });
+    }
 
     DelayedAskTxPWR = new Timer(this);
     DelayedAskTxPWR->setObjectName("DelayedAskTxPWR");
@@ -216,47 +229,54 @@ void TForm1::wireEvents()
 {
     // Each event and the handler it runs, under the handler's name. Every handler runs through
     // the error guard: a failure shows an error box and the panel goes on with the next event.
-    const auto guarded = [](const char* name, std::function<void()> handler) {
-        return [name, handler = std::move(handler)] { runGuarded(name, handler); };
+    // The operator's clicks show their failure every time; timer ticks and rig events, which
+    // come again by themselves, show a repeated failure once.
+    const auto byOperator = [](const char* name, std::function<void()> handler) {
+        return [name, handler = std::move(handler)] { runGuarded(name, Trigger::Operator, handler); };
+    };
+    const auto bySchedule = [](const char* name, std::function<void()> handler) {
+        return [name, handler = std::move(handler)] { runGuarded(name, Trigger::Schedule, handler); };
     };
 
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7})
         connect(button, &QPushButton::clicked, this,
-                guarded("Button1Click", [this, button] { m_power->Button1Click(button); }));
-    connect(Button8, &QPushButton::clicked, this, guarded("Button8Click", [this] { m_tuning->Button8Click(); }));
-    connect(Button9, &QPushButton::clicked, this, guarded("Button9Click", [this] { m_tuning->Button9Click(); }));
-    connect(Button10, &QPushButton::clicked, this, guarded("Button10Click", [this] { m_tuning->Button10Click(); }));
-    connect(Button11, &QPushButton::clicked, this, guarded("Button11Click", [this] { m_tuning->Button11Click(); }));
-    connect(Label1, &ClickableLabel::clicked, this, guarded("Label1Click", [this] { m_tuning->Label1Click(); }));
-    connect(Label2, &ClickableLabel::clicked, this, guarded("Label2Click", [this] { m_tuning->Label2Click(); }));
-    connect(Label3, &ClickableLabel::clicked, this, guarded("Label3Click", [this] { m_tuning->Label3Click(); }));
-    connect(Label6, &ClickableLabel::clicked, this, guarded("Label6Click", [this] { m_tuning->Label6Click(); }));
-    connect(Label7, &ClickableLabel::clicked, this, guarded("Label7Click", [this] { m_tuning->Label7Click(); }));
-    connect(Label8, &ClickableLabel::clicked, this, guarded("Label8Click", [this] { m_tuning->Label8Click(); }));
+                byOperator("Button1Click", [this, button] { m_power->Button1Click(button); }));
+    connect(Button8, &QPushButton::clicked, this, byOperator("Button8Click", [this] { m_tuning->Button8Click(); }));
+    connect(Button9, &QPushButton::clicked, this, byOperator("Button9Click", [this] { m_tuning->Button9Click(); }));
+    connect(Button10, &QPushButton::clicked, this, byOperator("Button10Click", [this] { m_tuning->Button10Click(); }));
+    connect(Button11, &QPushButton::clicked, this, byOperator("Button11Click", [this] { m_tuning->Button11Click(); }));
+    connect(Label1, &ClickableLabel::clicked, this, byOperator("Label1Click", [this] { m_tuning->Label1Click(); }));
+    connect(Label2, &ClickableLabel::clicked, this, byOperator("Label2Click", [this] { m_tuning->Label2Click(); }));
+    connect(Label3, &ClickableLabel::clicked, this, byOperator("Label3Click", [this] { m_tuning->Label3Click(); }));
+    connect(Label6, &ClickableLabel::clicked, this, byOperator("Label6Click", [this] { m_tuning->Label6Click(); }));
+    connect(Label7, &ClickableLabel::clicked, this, byOperator("Label7Click", [this] { m_tuning->Label7Click(); }));
+    connect(Label8, &ClickableLabel::clicked, this, byOperator("Label8Click", [this] { m_tuning->Label8Click(); }));
 
-    connect(OnTop1, &QAction::triggered, this, guarded("OnTop1Click", [this] { OnTop1Click(); }));
+    connect(OnTop1, &QAction::triggered, this, byOperator("OnTop1Click", [this] { OnTop1Click(); }));
     connect(OmniRigsettings1, &QAction::triggered, this,
-            guarded("OmniRigsettings1Click", [this] { OmniRigsettings1Click(); }));
-    connect(Settings1, &QAction::triggered, this, guarded("Settings1Click", [this] { Settings1Click(); }));
-    connect(close1, &QAction::triggered, this, guarded("Close1Click", [this] { Close1Click(); }));
+            byOperator("OmniRigsettings1Click", [this] { OmniRigsettings1Click(); }));
+    connect(Settings1, &QAction::triggered, this, byOperator("Settings1Click", [this] { Settings1Click(); }));
+    connect(close1, &QAction::triggered, this, byOperator("Close1Click", [this] { Close1Click(); }));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     connect(DelayedAskTxPWR, &Timer::timeout, this,
-            guarded("OnStartDelayedAskTxPWR", [this] { m_power->OnStartDelayedAskTxPWR(); }));
+            bySchedule("OnStartDelayedAskTxPWR", [this] { m_power->OnStartDelayedAskTxPWR(); }));
     connect(CustomValidTimer, &Timer::timeout, this,
-            guarded("OnCustomValidTimer", [this] { m_power->OnCustomValidTimer(); }));
-    connect(Timer1, &Timer::timeout, this, guarded("Timer1Timer", [this] { m_display->Timer1Timer(); }));
-    connect(Timer2, &Timer::timeout, this, guarded("Timer2Timer", [this] { m_display->Timer2Timer(); }));
+            bySchedule("OnCustomValidTimer", [this] { m_power->OnCustomValidTimer(); }));
+    connect(Timer1, &Timer::timeout, this, bySchedule("Timer1Timer", [this] { m_display->Timer1Timer(); }));
+    connect(Timer2, &Timer::timeout, this, bySchedule("Timer2Timer", [this] { m_display->Timer2Timer(); }));
 
-    connect(RigServer, &TOmniRigX::OnStatusChange, this,
-            [this](int rigNumber) { runGuarded("RigStatusChange", [&] { m_display->RigStatusChange(rigNumber); }); });
+    connect(RigServer, &TOmniRigX::OnStatusChange, this, [this](int rigNumber) {
+        runGuarded("RigStatusChange", Trigger::Schedule, [&] { m_display->RigStatusChange(rigNumber); });
+    });
     connect(RigServer, &TOmniRigX::OnParamsChange, this, [this](int rigNumber, int params) {
-        runGuarded("RigParamsChange", [&] { m_display->RigParamsChange(rigNumber, params); });
+        runGuarded("RigParamsChange", Trigger::Schedule, [&] { m_display->RigParamsChange(rigNumber, params); });
     });
     connect(RigServer, &TOmniRigX::OnCustomReply, this,
             [this](int rigNumber, const ByteArrayVariant& command, const ByteArrayVariant& reply) {
-                runGuarded("RigCustomReply", [&] { m_power->RigCustomReply(rigNumber, command, reply); });
+                runGuarded("RigCustomReply", Trigger::Schedule,
+                           [&] { m_power->RigCustomReply(rigNumber, command, reply); });
             });
 }
 
@@ -270,14 +290,21 @@ void TForm1::FormCreate()
         label->setCaption(label->text()); // fit the self-sizing labels to the registered font
 
     LoadSettings();
-    m_settingsLoaded = true;
+    m_settingsWhole = true;
     applyStayOnTop(m_onTopChecked);
 
+    // Connecting fails only when no rig-control server can exist on this system. Everything
+    // else (no rig, a rig that is off, a remote rigctld that is down) runs offline until the
+    // rig answers, and the operator can fix it in the rig server's settings.
     try {
         RigServer->Connect();
     } catch (...) {
-        showPlainMessage(QStringLiteral("OmniRig is not installed"));
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        showPlainMessage(QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)"));
+        // The program ends once the operator has read the box.
+        afterBoxes([panel = QPointer<TForm1>(this)] {
+            if (panel)
+                panel->close();
+        });
     }
 
     m_power->startPolling();
@@ -287,7 +314,7 @@ void TForm1::FormDestroy()
 {
     m_destroyed = true;
     m_lcdFont.unregister();
-    if (m_settingsLoaded)
+    if (m_settingsWhole)
         SaveSettings();
 }
 
@@ -311,6 +338,12 @@ void TForm1::applyStayOnTop(bool onTop)
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (wasVisible)
         show(); // changing the flag hides the window
+}
+
+void TForm1::SettingsApplied()
+{
+    m_settingsWhole = true;
+    runGuarded("UpdatePwrBar", Trigger::Operator, [this] { m_power->presetsChanged(); });
 }
 
 void TForm1::OnTop1Click()

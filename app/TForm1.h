@@ -41,6 +41,9 @@ public:
 
     // The settings dialog shown by "Settings" (created after the main window).
     void setSettingsDialog(QWidget* dialog) { m_settingsDialog = dialog; }
+    // The settings dialog's "Ok" stored a whole settings record: it is written back at the
+    // end, also when the file could not be loaded, and the power bar follows the new presets.
+    void SettingsApplied();
     // The check mark of "Always on top", the one source of truth of the stay-on-top state.
     bool onTopChecked() const { return m_onTopChecked; }
     // The area the controls are laid out on (281 x 73), inside the thin frame.
@@ -115,9 +118,9 @@ private:
     QWidget* m_client = nullptr;
     QWidget* m_settingsDialog = nullptr;
     bool m_onTopChecked = false;
-    // False when the settings could not be read: the operator's file is then never
-    // overwritten with a partly loaded record.
-    bool m_settingsLoaded = false;
+    // False while the record is only partly loaded (the file could not be read): the
+    // operator's file is then not overwritten with it. The dialog's "Ok" makes it whole.
+    bool m_settingsWhole = false;
     bool m_destroyed = false;
     bool m_manualDrag = false;
     QPoint m_dragOffset;

@@ -22,28 +22,37 @@ int main(int argc, char* argv[])
     QtMessageBoxes messageBoxes;
     programState().boxes = &messageBoxes;
 
-    // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings
-    // are written. Listening starts before the window exists, so a signal that comes during
-    // start-up is not fatal either.
+    // A session's end (SIGTERM) or Ctrl+C closes the panel like "Exit", so the settings are
+    // written; no box may hold that up: an open one closes, and what would have been shown
+    // goes to the standard error stream. Listening starts before the window exists; the
+    // request is carried out by the event loop, so one that comes during start-up is not lost.
     QuitSignals quitSignals;
     TForm1* form1 = nullptr;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [&form1] {
+    bool endedBySignal = false;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [&form1, &endedBySignal] {
+        endedBySignal = true;
+        sendBoxesToStandardError();
         if (form1)
             form1->close();
-        else
-            QCoreApplication::quit();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
     // The settings record of the run: loaded by the main window, edited in the dialog.
     TRigSettings rigSettings;
     form1 = new TForm1(rigSettings, &createRigctldServer, settingsFilePath());
+    messageBoxes.setPanel(form1);
     auto* form2 = new TForm2(rigSettings);
     form1->setSettingsDialog(form2);
-    QObject::connect(form2, &TForm2::settingsApplied, form1,
-                     [form1] { runGuarded("UpdatePwrBar", [form1] { form1->power().UpdatePwrBar(); }); });
+    QObject::connect(form2, &TForm2::settingsApplied, form1, &TForm1::SettingsApplied);
 
     form1->show();
     const int exitCode = QApplication::exec();
+    // Nothing shows a box after the event loop: the end shows its own at once, unless a
+    // signal asked for the end.
+    if (endedBySignal)
+        sendBoxesToStandardError();
+    else
+        showBoxesAtOnce();
     delete form2;
     delete form1;
     resetProgramState();

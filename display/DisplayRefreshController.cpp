@@ -37,6 +37,7 @@ void DisplayRefreshController::RigStatusChange(int)
 {
     // A status change of any rig refreshes the display, which always shows the first rig.
     UpdateRigView();
+    ShowRigStatus();
 }
 
 void DisplayRefreshController::RigParamsChange(int RigNumber, int)
@@ -105,6 +106,16 @@ void DisplayRefreshController::ShowSplit()
     setTextColor(m_widgets.splitCaption, Red);
     // Starts the blinking; while it already runs at this interval its rhythm is kept.
     m_widgets.blinkTimer->setInterval(kBlinkIntervalMs);
+}
+
+void DisplayRefreshController::ShowRigStatus()
+{
+    const bool online = m_rigServer.FirstRig()->Status() == RigStatus::Online;
+    const QString reason = online ? QString() : m_rigServer.FirstRig()->StatusStr();
+    for (ClickableLabel* label : {m_widgets.vfoAReadout, m_widgets.vfoBReadout, m_widgets.splitOffset,
+                                  m_widgets.vfoBCaption, m_widgets.splitCaption, m_widgets.vfoACaption})
+        label->setDimmed(!online);
+    m_widgets.panelBackground->setToolTip(reason);
 }
 
 void DisplayRefreshController::Timer1Timer()

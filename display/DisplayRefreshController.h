@@ -32,7 +32,8 @@ public:
 
     DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets, std::function<void()> updatePowerButtons);
 
-    // Server events: a status change of any rig, a parameter change of rig 1.
+    // Server events: a status change of any rig, a parameter change of rig 1. A status change
+    // refreshes the display, then shows whether the first rig is online.
     void RigStatusChange(int RigNumber);
     void RigParamsChange(int RigNumber, int Params);
 
@@ -41,6 +42,10 @@ public:
     void ShowFrequencies();
     void ShowActiveVfo();
     void ShowSplit();
+    // While the rig is offline the readouts and captions are drawn dimmed, keeping the last
+    // values, and the panel's tooltip gives the server's reason; online, they are drawn in
+    // their colours and the panel has no tooltip.
+    void ShowRigStatus();
 
     // The blink ticks: each hands over to the other timer.
     void Timer1Timer();

@@ -1,6 +1,14 @@
 #include "platform/ClickableLabel.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+
+namespace {
+
+// How much of a dimmed label's colour shows over the black panel.
+constexpr qreal kDimmedOpacity = 0.35;
+
+} // namespace
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -18,6 +26,20 @@ void ClickableLabel::setCaption(const QString& text)
 {
     setText(text);
     fitToText();
+}
+
+void ClickableLabel::setDimmed(bool dimmed)
+{
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    if (dimmed) {
+        auto* effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(kDimmedOpacity);
+        setGraphicsEffect(effect);
+    } else {
+        setGraphicsEffect(nullptr); // deletes the effect
+    }
 }
 
 void ClickableLabel::fitToText()

@@ -17,6 +17,9 @@ public:
     void setAutoSize(AutoSize autoSize);
     // Sets the text and, with AutoSize::KeepLeft, fits the label to it.
     void setCaption(const QString& text);
+    // Draws the label faded into its background, its colours kept (the rig is offline).
+    void setDimmed(bool dimmed);
+    bool isDimmed() const { return m_dimmed; }
 
 signals:
     void clicked();
@@ -30,4 +33,5 @@ private:
 
     AutoSize m_autoSize = AutoSize::Off;
     bool m_pressed = false;
+    bool m_dimmed = false;
 };

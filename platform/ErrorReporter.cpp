@@ -1,28 +1,61 @@
 #include "platform/ErrorReporter.h"
 
 #include "platform/AppTitle.h"
-#include "platform/KestruneError.h"
 #include "platform/ProgramState.h"
 
-#include <QHash>
+#include <QCoreApplication>
 #include <QtDebug>
 
 #include <exception>
 
 namespace {
 
+using Delivery = ProgramState::BoxDelivery;
+
 class NoBoxes : public MessageBoxes {
 public:
     void show(const QString&, const QString&, Icon) override {}
 };
 
-void showBox(const QString& text, MessageBoxes::Icon icon)
+void showNow(const QString& text, bool errorIcon)
 {
-    programState().boxOpen = true;
+    ProgramState& state = programState();
+    if (state.boxDelivery == Delivery::StandardError) {
+        qWarning().noquote().nospace() << "Kestrune: " << text;
+        return;
+    }
+    state.boxOpen = true;
     struct Reset {
         ~Reset() { programState().boxOpen = false; }
     } reset;
-    MessageBoxes::current().show(QString::fromLatin1(kAppTitle), text, icon);
+    MessageBoxes::current().show(QString::fromLatin1(kAppTitle), text,
+                                 errorIcon ? MessageBoxes::Icon::Error : MessageBoxes::Icon::None);
+}
+
+void queue(ProgramState::PendingBox box)
+{
+    ProgramState& state = programState();
+    state.pendingBoxes.append(std::move(box));
+    if (state.boxDelivery != Delivery::EventLoop || !QCoreApplication::instance()) {
+        showPendingBoxes();
+        return;
+    }
+    if (!state.boxesPosted) {
+        state.boxesPosted = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &showPendingBoxes, Qt::QueuedConnection);
+    }
+}
+
+bool boxOpenOrWaiting()
+{
+    const ProgramState& state = programState();
+    if (state.boxOpen)
+        return true;
+    for (const ProgramState::PendingBox& box : state.pendingBoxes) {
+        if (!box.action)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -41,22 +74,53 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-void showPlainMessage(const QString& text)
-{
-    showBox(text, MessageBoxes::Icon::None);
-}
-
 void showErrorBox(const QString& message)
 {
-    const QString text = errorBoxText(message);
-    if (programState().boxOpen) {
-        qWarning().noquote() << "Kestrune:" << text;
-        return;
-    }
-    showBox(text, MessageBoxes::Icon::Error);
+    queue({errorBoxText(message), true, {}});
 }
 
-bool runGuarded(const char* entryPoint, const std::function<void()>& action)
+void showPlainMessage(const QString& text)
+{
+    queue({text, false, {}});
+}
+
+void afterBoxes(std::function<void()> action)
+{
+    queue({QString(), false, std::move(action)});
+}
+
+void showPendingBoxes()
+{
+    ProgramState& state = programState();
+    state.boxesPosted = false;
+    if (state.boxOpen)
+        return; // the loop that shows the open box goes on with the rest once it is closed
+    while (!state.pendingBoxes.isEmpty()) {
+        const ProgramState::PendingBox next = state.pendingBoxes.takeFirst();
+        if (next.action)
+            next.action();
+        else
+            showNow(next.text, next.errorIcon);
+    }
+}
+
+void showBoxesAtOnce()
+{
+    programState().boxDelivery = Delivery::AtOnce;
+    showPendingBoxes();
+}
+
+void sendBoxesToStandardError()
+{
+    ProgramState& state = programState();
+    state.boxDelivery = Delivery::StandardError;
+    MessageBoxes::current().closeOpenBox();
+    if (!state.boxOpen)
+        showPendingBoxes();
+    // Else the open box's loop writes the rest out as soon as the box has closed.
+}
+
+bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<void()>& action)
 {
     QString message;
     try {
@@ -72,9 +136,15 @@ bool runGuarded(const char* entryPoint, const std::function<void()>& action)
     const auto previous = lastFailure.constFind(entryPoint);
     const bool repeat = previous != lastFailure.constEnd() && *previous == message;
     lastFailure.insert(entryPoint, message);
+
+    if (trigger == Trigger::Operator) {
+        showErrorBox(message);
+        return false;
+    }
     if (repeat)
-        qWarning().noquote() << "Kestrune:" << entryPoint << "failed again:" << message;
-    else
+        return false;
+    qWarning().noquote().nospace() << "Kestrune: " << entryPoint << ": " << errorBoxText(message);
+    if (!boxOpenOrWaiting())
         showErrorBox(message);
     return false;
 }

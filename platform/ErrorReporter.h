@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 // How the program shows messages to the operator. Production shows QMessageBox dialogs;
 // tests install a recorder, so no test ever waits on a modal box.
@@ -11,8 +10,11 @@ class MessageBoxes {
 public:
     enum class Icon { None, Error };
     virtual ~MessageBoxes() = default;
-    // A modal box with the given caption, text and icon and a single "OK" button.
+    // A modal box with the given caption, text and icon and a single "OK" button; returns
+    // once it is closed. The text is shown as it is: markup in it is never interpreted.
     virtual void show(const QString& caption, const QString& text, Icon icon) = 0;
+    // Closes the box show() has open, if any: the program is ending.
+    virtual void closeOpenBox() {}
 
     // programState().boxes, or boxes that show nothing when none are installed.
     static MessageBoxes& current();
@@ -22,21 +24,40 @@ public:
 // after ".".
 QString errorBoxText(const QString& message);
 
+// Who runs an entry point.
+enum class Trigger {
+    Operator, // a click, a menu choice, the settings dialog, the window's creation and end
+    Schedule, // a timer tick or a rig-server event: they come again by themselves
+};
+
+// Every entry point of the program runs through runGuarded, so no exception crosses the event
+// loop. A failure is shown in an error box (application title, error icon, one "OK") and the
+// program goes on.
+//
+// Boxes are shown by the event loop after the failed entry point has returned, never inside
+// it: a handler that runs inside a socket read must not hold the rig link up while the
+// operator reads the box. One box is open at a time; the next waits until it is closed.
+//
+// - An operator's action that fails shows its box every time.
+// - A timer tick or a rig event that fails is written once to the standard error stream and
+//   shows a box, unless a box is already open or waiting (then the stream alone tells). The
+//   same failure of the same entry point again is neither shown nor written, until the entry
+//   point succeeds or fails differently.
+// Returns true when the action ran to its end.
+bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<void()>& action);
+
+// An error box for a message, shown like an operator's failure.
+void showErrorBox(const QString& message);
 // A plain box: the application title as caption, no icon, one "OK".
 void showPlainMessage(const QString& text);
+// Runs action once every box asked for so far has been closed (at once when none waits).
+void afterBoxes(std::function<void()> action);
 
-// Every entry point of the program (click, menu choice, timer tick, window creation, server
-// event) runs through runGuarded, so no exception crosses the event loop. A failure is shown
-// in an error box (application title, error icon, one "OK") and the program goes on.
-//
-// So that a failure that repeats on every tick (a rig link that is down) does not pile up
-// boxes:
-// - an entry point whose previous run failed with the same message shows no new box; the
-//   next run that succeeds, or fails differently, ends that silence;
-// - while one error box is open, no second one is opened; the failure is written to the
-//   standard error stream instead.
-// Returns true when the action ran to its end.
-bool runGuarded(const char* entryPoint, const std::function<void()>& action);
-
-// Shows an error box for a message now (subject to the one-box-at-a-time rule).
-void showErrorBox(const QString& message);
+// Shows the boxes that wait, one after another; the event loop calls it.
+void showPendingBoxes();
+// The event loop has ended: a box is shown at once from now on (nothing would show it
+// later), and those still waiting are shown now.
+void showBoxesAtOnce();
+// The program ends at a signal (a logout, Ctrl+C), which no box may hold up: the open box is
+// closed, and every box that waits or is still to come goes to the standard error stream.
+void sendBoxesToStandardError();

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class Clock;
 class MessageBoxes;
@@ -20,10 +23,24 @@ struct ProgramState {
     Clock* clock = nullptr;        // the clock new timers use; null: the event loop's clock
     MessageBoxes* boxes = nullptr; // how boxes are shown; null: they are not shown
 
-    // The error guard's memory: the message each entry point failed with last, and whether
-    // an error box is open.
+    // The error guard's memory: the message each entry point failed with last.
     QHash<QByteArray, QString> lastFailure;
+
+    // Boxes waiting for the event loop, shown one at a time in this order. An entry with an
+    // action runs it once every box before it has been closed.
+    struct PendingBox {
+        QString text;
+        bool errorIcon = false;
+        std::function<void()> action;
+    };
+    QList<PendingBox> pendingBoxes;
+    bool boxesPosted = false; // the event loop has been asked to show them
     bool boxOpen = false;
+    // How boxes reach the operator: from the event loop (while it runs or before it starts),
+    // at once (after it has ended: nothing would show them later), or on the standard error
+    // stream only (the program ends at a signal: no box may hold that up).
+    enum class BoxDelivery { EventLoop, AtOnce, StandardError };
+    BoxDelivery boxDelivery = BoxDelivery::EventLoop;
 };
 
 ProgramState& programState();

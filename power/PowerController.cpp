@@ -89,9 +89,10 @@ void PowerController::SetCurrentPwr(const QByteArray& value)
 
 void PowerController::OnStartDelayedAskTxPWR()
 {
-    SendGetTxPwr(m_rigSettings.GetHeader, m_rigSettings.StrLen, m_rigSettings.Terminator);
-    // Not reached when the query fails: the timer keeps its interval and tries again.
+    // Idle before the query goes out: a query that fails is tried again at the next 2 s tick,
+    // not again and again at this timer's short delay.
     m_widgets.queryDelayTimer->setInterval(0);
+    SendGetTxPwr(m_rigSettings.GetHeader, m_rigSettings.StrLen, m_rigSettings.Terminator);
 }
 
 void PowerController::OnCustomValidTimer()
@@ -115,11 +116,20 @@ void PowerController::UpdatePwrButtons()
     }
 }
 
+void PowerController::presetsChanged()
+{
+    if (!GetCurrentPwr().isEmpty())
+        UpdatePwrBar();
+}
+
 void PowerController::UpdatePwrBar()
 {
     QProgressBar* bar = m_widgets.powerBar;
     runPowerBarPasses(GetCurrentPwr(), m_rigSettings.PwrButtons, bar->maximum(), [bar](std::int32_t position) {
         // QProgressBar ignores a value outside its range; the panel's bar shows it as the nearer end.
         bar->setValue(clampBarPosition(position, bar->minimum(), bar->maximum()));
+        // A QProgressBar repaints only for a change larger than one of its chunks: the panel's
+        // bar always shows the power last reported.
+        bar->update();
     });
 }

@@ -49,6 +49,9 @@ public:
     void UpdatePwrButtons();
     // The bar's position from CurrentPwr and the presets.
     void UpdatePwrBar();
+    // The presets changed (the settings dialog's "Ok"): the bar follows them. Before the
+    // rig's first power reading there is nothing to show, and that is no error.
+    void presetsChanged();
 
     // The power value last reported by the rig, exactly as the rig sent it ("050"); empty
     // until the first reply that answers its command.

@@ -156,12 +156,12 @@ void TForm2::wireEvents()
     // The entry-point names differ from the main window's own "Button1Click": the error guard
     // remembers failures per name.
     connect(Button1, &QPushButton::clicked, this,
-            [this] { runGuarded("Form2.Button1Click", [this] { Button1Click(); }); });
+            [this] { runGuarded("Form2.Button1Click", Trigger::Operator, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this,
-            [this] { runGuarded("Form2.Button2Click", [this] { Button2Click(); }); });
+            [this] { runGuarded("Form2.Button2Click", Trigger::Operator, [this] { Button2Click(); }); });
     // toggled, not clicked: a tick set by FormShow runs the handler too, as a click would.
     connect(CheckBox1, &QCheckBox::toggled, this,
-            [this] { runGuarded("Form2.CheckBox1Click", [this] { CheckBox1Click(); }); });
+            [this] { runGuarded("Form2.CheckBox1Click", Trigger::Operator, [this] { CheckBox1Click(); }); });
     for (QLineEdit* edit : {Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11})
         edit->installEventFilter(this);
 }
@@ -192,7 +192,7 @@ void TForm2::showEvent(QShowEvent* event)
 {
     // A spontaneous show is the window manager restoring the window: not a new showing.
     if (!event->spontaneous())
-        runGuarded("Form2.FormShow", [this] { FormShow(); });
+        runGuarded("Form2.FormShow", Trigger::Operator, [this] { FormShow(); });
     QWidget::showEvent(event);
 }
 
@@ -212,7 +212,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QLineEdit*>(watched);
         QWidget* next = QApplication::focusWidget();
         if (edit && next && next != edit && next->window() == this)
-            runGuarded("Form2.ValidatePwrField", [this, edit] { ValidatePwrField(edit); });
+            runGuarded("Form2.ValidatePwrField", Trigger::Operator, [this, edit] { ValidatePwrField(edit); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #include "fakes/FormFixture.h"
 #include "platform/ClickableLabel.h"
+#include "platform/QtMessageBoxes.h"
 #include "platform/Timer.h"
+#include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
 #include "settings/RigSettings.h"
 
@@ -9,12 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -55,6 +61,22 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint localPos, Qt::MouseBut
     QApplication::sendEvent(target, &event);
 }
 
+// How many pixels of a row of the bar, as it stands on the screen, are filled.
+int filledWidthOnScreen(TForm1& form)
+{
+    QProgressBar* bar = powerBar(form);
+    const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
+    const QPoint origin = bar->mapTo(&form, QPoint(0, 0));
+    int filled = 0;
+    for (int x = 0; x < bar->width(); ++x) {
+        // The fill is the highlight's blue; the empty groove is white and grey.
+        const QColor pixel = screen.pixelColor(origin.x() + x, origin.y() + bar->height() / 2);
+        if (pixel.blue() - pixel.red() > 60)
+            ++filled;
+    }
+    return filled;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -86,6 +108,15 @@ private slots:
     void pressOnControlsDoesNotDrag_data();
     void pressOnControlsDoesNotDrag();
     void exitClosesTheWindow();
+
+    void menuOpensOnARightClickAnywhere_data();
+    void menuOpensOnARightClickAnywhere();
+    void leftClickOnALabelOpensNoMenu();
+    void powerBarShowsEveryChangeOnScreen();
+    void powerBarHintShowsWhileThePanelIsInactive();
+    void boxesShowPlainTextAboveThePanel_data();
+    void boxesShowPlainTextAboveThePanel();
+    void refusedSaveAtTheEndIsShown();
 
     void screenshot();
 };
@@ -254,7 +285,7 @@ void TestMainWindow::popupMenuHasFourItems()
     QCOMPARE(actions.size(), 4);
     QCOMPARE(actions[0], menuItem(form, "OnTop1"));
     QCOMPARE(actions[0]->text(), QString("Always on top"));
-    QCOMPARE(actions[1]->text(), QString("OmniRig settings"));
+    QCOMPARE(actions[1]->text(), QString("Rig server settings"));
     QCOMPARE(actions[2]->text(), QString("Settings"));
     QCOMPARE(actions[3]->text(), QString("Exit"));
     QCOMPARE(form.contextMenuPolicy(), Qt::CustomContextMenu);
@@ -271,7 +302,7 @@ void TestMainWindow::creationConnectsAndStartsThePowerTimers()
     QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
     QCOMPARE(timer(form, "Timer1")->interval(), 0);
     QCOMPARE(timer(form, "Timer2")->interval(), 0);
-    QVERIFY(f.boxes.boxes.isEmpty());
+    QVERIFY(f.boxes.shown().isEmpty());
     // The server's events reach the window once connected.
     QCOMPARE(f.RigSettings.GetHeader, QByteArray("EX048"));
 }
@@ -295,13 +326,17 @@ void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings()
     FormFixture f;
     f.failConnection();
     TForm1& form = f.create();
-    QCOMPARE(f.boxes.boxes.size(), 1);
-    QCOMPARE(f.boxes.boxes[0].text, QString("OmniRig is not installed"));
-    QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
-    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::None);
-    // The rest of the creation sequence still runs.
+    form.show();
+    QVERIFY(f.boxes.recordedSoFar().isEmpty()); // shown by the event loop, once created
+    QCOMPARE(f.boxes.shown().size(), 1);
+    // What is missing on this system, whatever the server's own error was.
+    QCOMPARE(f.boxes.shown()[0].text, QString("rigctld is not installed (Debian package libhamlib-utils)"));
+    QCOMPARE(f.boxes.shown()[0].caption, QString("Kestrune 1.02"));
+    QCOMPARE(f.boxes.shown()[0].icon, MessageBoxes::Icon::None);
+    // The rest of the creation sequence still runs, and the panel closes once the box has.
     QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 300);
     QCOMPARE(timer(form, "CustomValidTimer")->interval(), 2000);
+    QVERIFY(!form.isVisible());
 
     f.destroy();
     QCOMPARE(settingsKeys(f.settingsPath()), kDefaultKeys);
@@ -336,7 +371,7 @@ void TestMainWindow::badPowerValueKeepsTheOperatorsFile()
     f.writeSettingsFile(original);
     TForm1& form = f.create();
     QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
-    QCOMPARE(f.boxes.boxes[0].icon, MessageBoxes::Icon::Error);
+    QCOMPARE(f.boxes.shown()[0].icon, MessageBoxes::Icon::Error);
     // The creation steps after the settings did not run.
     QVERIFY(!form.rigServer().server()); // never connected
     QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 0);
@@ -344,7 +379,7 @@ void TestMainWindow::badPowerValueKeepsTheOperatorsFile()
     QVERIFY(!form.onTopChecked());
     // A click that needs the rig now reports the missing link instead of crashing.
     menuItem(form, "OmniRigsettings1")->trigger();
-    QCOMPARE(f.boxes.boxes.size(), 2);
+    QCOMPARE(f.boxes.shown().size(), 2);
 
     f.destroy();
     QCOMPARE(readFile(f.settingsPath()), original);
@@ -365,7 +400,7 @@ void TestMainWindow::symlinkNamedLikeTheFontFileIsLeftAlone()
     QVERIFY(QFile::link(target, link));
 
     TForm1& form = f.create();
-    QVERIFY(f.boxes.boxes.isEmpty());
+    QVERIFY(f.boxes.shown().isEmpty());
     QVERIFY(QFontDatabase::families().contains("VerODU_ZIZ"));
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(readFile(target), QByteArray("the operator's own file\n"));
@@ -424,12 +459,12 @@ void TestMainWindow::serverErrorFromMenuIsShownAndWindowGoesOn()
     f.server->failCall("write ServerDialogVisible", "Server dialog unavailable");
     menuItem(form, "OmniRigsettings1")->trigger();
     QCOMPARE(f.boxes.texts(), QStringList{"Server dialog unavailable."});
-    QCOMPARE(f.boxes.boxes[0].caption, QString("Kestrune 1.02"));
+    QCOMPARE(f.boxes.shown()[0].caption, QString("Kestrune 1.02"));
 
     f.server->clearFailures();
     menuItem(form, "OmniRigsettings1")->trigger();
     QCOMPARE(f.server->rigCalls().last(), QString("write ServerDialogVisible 1"));
-    QCOMPARE(f.boxes.boxes.size(), 1);
+    QCOMPARE(f.boxes.shown().size(), 1);
 }
 
 void TestMainWindow::settingsItemShowsOrRaisesTheDialog()
@@ -506,6 +541,155 @@ void TestMainWindow::exitClosesTheWindow()
     QVERIFY(!form.isVisible());
     f.destroy();
     QCOMPARE(settingsKeys(f.settingsPath()).size(), 15);
+}
+
+void TestMainWindow::menuOpensOnARightClickAnywhere_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Label2", "Label6", "Label7", "Label8", "Label1", "Label3", "ProgressBar1", "Button1",
+                             "Button9", "ClientArea"})
+        QTest::newRow(name) << name;
+}
+
+void TestMainWindow::menuOpensOnARightClickAnywhere()
+{
+    QFETCH(QString, name);
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    QVERIFY(!menu->isVisible());
+    f.server->clearCalls();
+
+    // Through the window, as the window system delivers a right-click.
+    const QPoint inside(control->width() / 2, control->height() / 2);
+    QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, control->mapTo(&form, inside));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 2000);
+    // It opens at the pointer's height (the screen's edge may push it sideways).
+    QCOMPARE(menu->pos().y(), control->mapToGlobal(inside).y());
+    menu->hide();
+    QVERIFY(f.server->rigCalls().isEmpty()); // a right-click changes nothing at the rig
+}
+
+void TestMainWindow::leftClickOnALabelOpensNoMenu()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.server->clearCalls();
+    QTest::mouseClick(label(form, "Label3"), Qt::LeftButton);
+    QVERIFY(!form.findChild<QMenu*>("PopupMenu1")->isVisible());
+    QCOMPARE(f.server->rigCalls(), QStringList{"write VfoState 2048"}); // still selects VFO A
+}
+
+void TestMainWindow::powerBarShowsEveryChangeOnScreen()
+{
+    // The default presets: every power of 0 to 100 W lies in the bar's first seventh.
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QByteArray query = "EX048;";
+    const int width = powerBar(form)->width();
+
+    // Drawn on the screen, the bar is filled in proportion to its position (give or take
+    // its frame).
+    const auto showsOnScreen = [&form, width](int position) {
+        return qAbs(filledWidthOnScreen(form) - width * position / 10000) <= 3;
+    };
+
+    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes(query), ByteArrayVariant::fromBytes("EX048050;"));
+    QCOMPARE(powerBar(form)->value(), 700);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(700), 2000);
+
+    // 70 W: a step smaller than one of the bar's chunks shows too.
+    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes(query), ByteArrayVariant::fromBytes("EX048070;"));
+    QCOMPARE(powerBar(form)->value(), 980);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(980), 2000);
+
+    // And back down.
+    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes(query), ByteArrayVariant::fromBytes("EX048040;"));
+    QCOMPARE(powerBar(form)->value(), 560);
+    QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(560), 2000);
+}
+
+void TestMainWindow::powerBarHintShowsWhileThePanelIsInactive()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes("EX048;"), ByteArrayVariant::fromBytes("EX048050;"));
+
+    // The operator works in another program.
+    QWidget other;
+    other.setGeometry(600, 600, 100, 100);
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(!form.isActiveWindow());
+
+    // The pointer rests on the bar.
+    QProgressBar* bar = powerBar(form);
+    QTest::mouseMove(bar, QPoint(20, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QCOMPARE(QToolTip::text(), QString("050 W"));
+    QToolTip::hideText();
+}
+
+void TestMainWindow::boxesShowPlainTextAboveThePanel_data()
+{
+    QTest::addColumn<bool>("onTop");
+    QTest::newRow("normal panel") << false;
+    QTest::newRow("panel always on top") << true;
+}
+
+void TestMainWindow::boxesShowPlainTextAboveThePanel()
+{
+    QFETCH(bool, onTop);
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (onTop)
+        menuItem(form, "OnTop1")->trigger();
+
+    QtMessageBoxes boxes;
+    boxes.setPanel(&form);
+    // A settings value or a rig reply may hold markup: it is shown as typed.
+    const QString text = QStringLiteral("'<b>big</b><br>x' is not a valid integer value.");
+    const std::unique_ptr<QMessageBox> box = boxes.createBox("Kestrune 1.02", text, MessageBoxes::Icon::Error);
+    QCOMPARE(box->windowTitle(), QString("Kestrune 1.02"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->text(), text);
+
+    // Owned by the panel, so the window manager keeps it above; on top like the panel.
+    QCOMPARE(box->parentWidget(), &form);
+    QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    box->show();
+    QVERIFY(box->windowHandle());
+    QCOMPARE(box->windowHandle()->transientParent(), form.windowHandle());
+    box->hide();
+}
+
+void TestMainWindow::refusedSaveAtTheEndIsShown()
+{
+    FormFixture f;
+    f.create();
+    // Something the file cannot be written over stands where it goes.
+    QVERIFY(QDir(f.folder()).mkdir("RedIzerozi.ini"));
+    f.destroy();
+    const QStringList texts = f.boxes.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith("Unable to write to "), qPrintable(texts[0]));
 }
 
 // With KESTRUNE_SCREENSHOT_DIR set, saves the window as it looks at start.

@@ -12,6 +12,7 @@ using Times = QList<qint64>;
 namespace {
 
 const QString kQueryPrefix = QStringLiteral("SendRigCommand 45 58 30 34 38 3B |");
+const QString kQueryCall = QStringLiteral("SendRigCommand 45 58 30 34 38 3B | 9 | 3B");
 const ByteArrayVariant kQuery = ByteArrayVariant::fromBytes("EX048;");
 
 // Runs the window in virtual time, 1 ms at a time, and notes when power queries and power
@@ -89,6 +90,7 @@ private slots:
     void setJustBeforeATick();
     void setWhileNoPowerIsKnown();
     void failingQueryIsRetriedAndReportedOnce();
+    void failingQueryAfterASetIsRetriedAtTheTick();
 };
 
 void TestPowerPolling::serverNeverAnswers()
@@ -167,18 +169,32 @@ void TestPowerPolling::failingQueryIsRetriedAndReportedOnce()
 {
     FormFixture f;
     PowerRun run(f);
-    f.server->failCall("SendRigCommand", "Rig 1 is not responding");
+    f.server->failCall("SendRigCommand", "The command is longer than 64 bytes");
     run.at(2005, [&f] { f.server->clearFailures(); });
     run.runTo(4500);
-    // A failed attempt keeps the delay: every 300 ms, until the tick turns it into 2 ms.
-    QCOMPARE(run.queries, (Times{300, 600, 900, 1200, 1500, 1800, 2002, 2004, 2006, 4002}));
+    // A failed attempt is tried again at the next 2 s tick, not at the short delay it had.
+    QCOMPARE(run.queries, (Times{300, 2002, 4002}));
     // The operator sees the failure once, not once per attempt.
-    QCOMPARE(f.boxes.texts(), QStringList{"Rig 1 is not responding."});
+    QCOMPARE(f.boxes.texts(), QStringList{"The command is longer than 64 bytes."});
 
     // Once a query went through, the same failure is news again.
-    f.server->failCall("SendRigCommand", "Rig 1 is not responding");
-    run.runTo(6100);
+    f.server->failCall("SendRigCommand", "The command is longer than 64 bytes");
+    run.runTo(8100);
+    QCOMPARE(run.queries, (Times{300, 2002, 4002, 6002, 8002}));
     QCOMPARE(f.boxes.texts().size(), 2);
+}
+
+void TestPowerPolling::failingQueryAfterASetIsRetriedAtTheTick()
+{
+    FormFixture f;
+    PowerRun run(f);
+    run.answerQueries("EX048100;", 50);
+    run.runTo(400);
+    f.server->failCall(kQueryCall, "Rig is not responding");
+    run.setPowerAt(500); // read back due at 700: it fails
+    run.runTo(2500);
+    QCOMPARE(run.sets, (Times{500}));
+    QCOMPARE(run.queries, (Times{300, 700, 2002}));
 }
 
 QTEST_MAIN(TestPowerPolling)

@@ -46,7 +46,7 @@ class TestTForm1Power : public QObject {
 private slots:
     void query_data();
     void query();
-    void queryFailureKeepsTheDelay();
+    void queryFailureWaitsForTheNextTick();
     void setCommand_data();
     void setCommand();
     void setFailureArmsNoReadBack();
@@ -94,13 +94,14 @@ void TestTForm1Power::query()
     QVERIFY(f.boxes.texts().isEmpty());
 }
 
-void TestTForm1Power::queryFailureKeepsTheDelay()
+void TestTForm1Power::queryFailureWaitsForTheNextTick()
 {
     FormFixture f;
     TForm1& form = f.create();
     f.server->failCall("FirstRig", "Rig 1 is not responding");
     QVERIFY_THROWS_EXCEPTION(RigError, form.power().OnStartDelayedAskTxPWR());
-    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 300);
+    // Idle: the 2 s tick tries again, not this timer's short delay.
+    QCOMPARE(timer(form, "DelayedAskTxPWR")->interval(), 0);
 }
 
 void TestTForm1Power::setCommand_data()

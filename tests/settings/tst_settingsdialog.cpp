@@ -35,8 +35,7 @@ struct DialogFixture {
         dialog = std::make_unique<TForm2>(f.RigSettings);
         f.form->setSettingsDialog(dialog.get());
         // As the program connects them.
-        QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(),
-                         [this] { runGuarded("UpdatePwrBar", [this] { f.form->power().UpdatePwrBar(); }); });
+        QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::SettingsApplied);
     }
     ~DialogFixture() { dialog.reset(); }
 
@@ -761,8 +760,8 @@ void TestSettingsDialog::okWithLettersInAnswerLength()
 
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
     QCOMPARE(d.f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
-    QCOMPARE(d.f.boxes.boxes.first().icon, MessageBoxes::Icon::Error);
-    QCOMPARE(d.f.boxes.boxes.first().caption, QStringLiteral("Kestrune 1.02"));
+    QCOMPARE(d.f.boxes.shown().first().icon, MessageBoxes::Icon::Error);
+    QCOMPARE(d.f.boxes.shown().first().caption, QStringLiteral("Kestrune 1.02"));
     QVERIFY(dialog.isVisible());
     QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PC"));
     QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PS"));
@@ -805,9 +804,15 @@ void TestSettingsDialog::okWhileCurrentPwrIsEmpty()
     QCOMPARE(d.f.RigSettings.Terminator, QByteArray("#"));
     QCOMPARE(d.f.RigSettings.SplitInverted, false);
     QCOMPARE(d.storedPower(), (Values{"1", "2", "3", "4", "5", "6", "7"}));
-    QCOMPARE(d.f.boxes.texts(), QStringList{"'' is not a valid integer value."});
-    // The fields were stored, so "Ok" succeeded: the dialog closes.
+    // No power reading yet is no error: the dialog closes, the bar waits for the rig.
+    QCOMPARE(d.f.boxes.texts(), QStringList());
     QVERIFY(!dialog.isVisible());
+    QCOMPARE(powerBar(*d.f.form)->value(), 0);
+
+    // The rig's first reading then shows on the new presets.
+    d.f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes("PC#"), ByteArrayVariant::fromBytes("PC4#"));
+    QCOMPARE(d.f.form->power().GetCurrentPwr(), QByteArray("4"));
+    QCOMPARE(powerBar(*d.f.form)->value(), 5716); // the top of the fourth section
 }
 
 void TestSettingsDialog::cancelStoresNothing()
