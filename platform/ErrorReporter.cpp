@@ -17,13 +17,16 @@ public:
     void show(const QString&, const QString&, Icon) override {}
 };
 
+void writeOut(const QString& text)
+{
+    qWarning().noquote().nospace() << "Kestrune: " << text;
+}
+
 void showNow(const QString& text, bool errorIcon)
 {
     ProgramState& state = programState();
-    if (state.boxDelivery == Delivery::StandardError) {
-        qWarning().noquote().nospace() << "Kestrune: " << text;
-        return;
-    }
+    if (state.boxDelivery == Delivery::StandardError)
+        return; // written out when it was asked for
     state.boxOpen = true;
     struct Reset {
         ~Reset() { programState().boxOpen = false; }
@@ -32,9 +35,13 @@ void showNow(const QString& text, bool errorIcon)
                                  errorIcon ? MessageBoxes::Icon::Error : MessageBoxes::Icon::None);
 }
 
+// Every box is also written to the standard error stream, for an operator who started the
+// program from a terminal (and in place of the box at an end asked for by a signal).
 void queue(ProgramState::PendingBox box)
 {
     ProgramState& state = programState();
+    if (!box.action)
+        writeOut(box.text);
     state.pendingBoxes.append(std::move(box));
     if (state.boxDelivery != Delivery::EventLoop || !QCoreApplication::instance()) {
         showPendingBoxes();
@@ -143,8 +150,9 @@ bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<voi
     }
     if (repeat)
         return false;
-    qWarning().noquote().nospace() << "Kestrune: " << entryPoint << ": " << errorBoxText(message);
-    if (!boxOpenOrWaiting())
+    if (boxOpenOrWaiting())
+        writeOut(errorBoxText(message)); // one box at a time: the stream alone tells
+    else
         showErrorBox(message);
     return false;
 }

@@ -37,12 +37,13 @@ enum class Trigger {
 // Boxes are shown by the event loop after the failed entry point has returned, never inside
 // it: a handler that runs inside a socket read must not hold the rig link up while the
 // operator reads the box. One box is open at a time; the next waits until it is closed.
+// Every box's text is also written to the standard error stream.
 //
 // - An operator's action that fails shows its box every time.
-// - A timer tick or a rig event that fails is written once to the standard error stream and
-//   shows a box, unless a box is already open or waiting (then the stream alone tells). The
-//   same failure of the same entry point again is neither shown nor written, until the entry
-//   point succeeds or fails differently.
+// - A timer tick or a rig event that fails shows a box, unless a box is already open or
+//   waiting (then it is only written to the stream). The same failure of the same entry
+//   point again is neither shown nor written, until the entry point succeeds or fails
+//   differently.
 // Returns true when the action ran to its end.
 bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<void()>& action);
 

@@ -6,12 +6,14 @@
 #include "platform/ClickableLabel.h"
 #include "platform/ErrorReporter.h"
 #include "platform/ProgramState.h"
+#include "platform/Timer.h"
 #include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
 #include "rigserver/RigctldServer.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
 #include "support/RigStation.h"
+#include "support/VirtualClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,90 @@ QColor textColor(QWidget* widget)
     return widget->palette().color(QPalette::WindowText);
 }
 
+RigControlServerFactory serverWithSettings(const QString& configPath)
+{
+    return [configPath]() -> std::unique_ptr<RigControlServer> {
+        RigctldServer::Options options;
+        options.configPath = configPath;
+        return std::make_unique<RigctldServer>(options);
+    };
+}
+
+QByteArray rigServerSettings(int port, bool startRigctld, const QByteArray& rig = QByteArray())
+{
+    return QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=%2\n[poll]\nintervalMs=200\n")
+               .arg(port)
+               .arg(startRigctld ? "true" : "false")
+               .toLatin1()
+           + rig;
+}
+
+const char* const kReadoutsAndCaptions[] = {"Label2", "Label6", "Label7", "Label8", "Label1", "Label3"};
+
+bool displayDimmed(const TForm1& form)
+{
+    for (const char* name : kReadoutsAndCaptions) {
+        if (!label(form, name)->isDimmed())
+            return false;
+    }
+    return true;
+}
+
+bool displayBright(const TForm1& form)
+{
+    for (const char* name : kReadoutsAndCaptions) {
+        if (label(form, name)->isDimmed())
+            return false;
+    }
+    return true;
+}
+
+// The standard error lines that name a text, collected while it lives.
+class WarningLog {
+public:
+    explicit WarningLog(const QString& text)
+    {
+        s_text = text;
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (message.contains(s_text))
+            ++s_count;
+    }
+    static inline QString s_text;
+    static inline int s_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The program-wide state of a test's panel: recorded boxes, and optionally virtual time for
+// the panel's own timers (the rig server keeps real time).
+class PanelState {
+public:
+    explicit PanelState(const QString& folder, VirtualClock* clock = nullptr)
+    {
+        m_previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder);
+        resetProgramState();
+        programState().boxes = &boxes;
+        programState().clock = clock;
+    }
+    ~PanelState()
+    {
+        resetProgramState();
+        QDir::setCurrent(m_previousFolder);
+    }
+    RecordingBoxes boxes;
+
+private:
+    QString m_previousFolder;
+};
+
 } // namespace
 
 class TestFullStack : public QObject {
@@ -47,77 +133,222 @@ private slots:
             QSKIP("rigctld is not installed");
     }
 
-    void panelFollowsAndControlsTheRig()
-    {
-        QTemporaryDir dir;
-        RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
-        QVERIFY(station.ready());
-        QVERIFY(station.startRigctld(2014, 200));
-        QVERIFY(station.control("freq-a 14074000").contains("ok"));
-        QVERIFY(station.control("freq-b 14076000").contains("ok"));
-
-        const QString config = dir.filePath("rigserver.ini");
-        QVERIFY(writeFile(config, QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=false\n"
-                                                 "[poll]\nintervalMs=200\n")
-                                      .arg(station.port)
-                                      .toLatin1()));
-        QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"),
-                          "[Split]\nInverted=0\n[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
-                          "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
-        const QString previousFolder = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        RecordingBoxes boxes;
-        resetProgramState();
-        programState().boxes = &boxes;
-        const auto serverFactory = [config]() -> std::unique_ptr<RigControlServer> {
-            RigctldServer::Options options;
-            options.configPath = config;
-            return std::make_unique<RigctldServer>(options);
-        };
-
-        {
-            TRigSettings rigSettings;
-            TForm1 form(rigSettings, serverFactory, dir.filePath("RedIzerozi.ini"));
-            form.show();
-
-            // The readouts show the rig.
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label6")->text(), QString("14.076.00"), kTimeoutMs);
-            QCOMPARE(textColor(label(form, "Label6")), QColor(255, 255, 0));
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
-            QCOMPARE(textColor(label(form, "Label3")), QColor(0, 255, 0)); // A receives
-            QCOMPARE(button(form, "Button4")->text(), QString("40W"));
-
-            // A turn of the knob shows up.
-            QVERIFY(station.control("freq-a 7074000").contains("ok"));
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString(" 7.074.00"), kTimeoutMs);
-
-            // The power is read back, and a power button reaches the rig as its CAT command.
-            QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("050"), kTimeoutMs);
-            QCOMPARE(powerBar(form)->toolTip(), QString("050 W"));
-            QTest::mouseClick(button(form, "Button4"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048040;\n"), kTimeoutMs);
-            QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("040"), kTimeoutMs);
-            QCOMPARE(powerBar(form)->toolTip(), QString("040 W"));
-
-            // +1 kHz from simplex sets up split with VFO B 1 kHz up.
-            QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("1.000 Hz"), kTimeoutMs);
-            QCOMPARE(label(form, "Label6")->text(), QString(" 7.075.00"));
-            QCOMPARE(textColor(label(form, "Label1")), QColor(255, 0, 0));
-
-            // A click on the offset ends split.
-            QTest::mouseClick(label(form, "Label7"), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
-            QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0));
-
-            QCOMPARE(boxes.texts(), QStringList());
-        }
-
-        resetProgramState();
-        QDir::setCurrent(previousFolder);
-    }
+    void panelFollowsAndControlsTheRig();
+    void rigIsPolledWhileABoxIsOpen();
+    void failingPowerQueryIsTriedAgainAtTheNextTick();
+    void startWithoutARig_data();
+    void startWithoutARig();
 };
+
+void TestFullStack::panelFollowsAndControlsTheRig()
+{
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    QVERIFY(station.startRigctld(2014, 200));
+    QVERIFY(station.control("freq-a 14074000").contains("ok"));
+    QVERIFY(station.control("freq-b 14076000").contains("ok"));
+
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=false\n"
+                                             "[poll]\nintervalMs=200\n")
+                                  .arg(station.port)
+                                  .toLatin1()));
+    QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"),
+                      "[Split]\nInverted=0\n[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
+                      "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    RecordingBoxes boxes;
+    resetProgramState();
+    programState().boxes = &boxes;
+    const auto serverFactory = [config]() -> std::unique_ptr<RigControlServer> {
+        RigctldServer::Options options;
+        options.configPath = config;
+        return std::make_unique<RigctldServer>(options);
+    };
+
+    {
+        TRigSettings rigSettings;
+        TForm1 form(rigSettings, serverFactory, dir.filePath("RedIzerozi.ini"));
+        form.show();
+
+        // The readouts show the rig.
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label6")->text(), QString("14.076.00"), kTimeoutMs);
+        QCOMPARE(textColor(label(form, "Label6")), QColor(255, 255, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
+        QCOMPARE(textColor(label(form, "Label3")), QColor(0, 255, 0)); // A receives
+        QCOMPARE(button(form, "Button4")->text(), QString("40W"));
+
+        // A turn of the knob shows up.
+        QVERIFY(station.control("freq-a 7074000").contains("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString(" 7.074.00"), kTimeoutMs);
+
+        // The power is read back, and a power button reaches the rig as its CAT command.
+        QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("050"), kTimeoutMs);
+        QCOMPARE(powerBar(form)->toolTip(), QString("050 W"));
+        QTest::mouseClick(button(form, "Button4"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048040;\n"), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("040"), kTimeoutMs);
+        QCOMPARE(powerBar(form)->toolTip(), QString("040 W"));
+
+        // +1 kHz from simplex sets up split with VFO B 1 kHz up.
+        QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("1.000 Hz"), kTimeoutMs);
+        QCOMPARE(label(form, "Label6")->text(), QString(" 7.075.00"));
+        QCOMPARE(textColor(label(form, "Label1")), QColor(255, 0, 0));
+
+        // A click on the offset ends split.
+        QTest::mouseClick(label(form, "Label7"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
+        QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0));
+
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+
+    resetProgramState();
+    QDir::setCurrent(previousFolder);
+}
+
+void TestFullStack::rigIsPolledWhileABoxIsOpen()
+{
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    QVERIFY(station.startRigctld(2014, 200));
+    QVERIFY(station.control("freq-a 14074000").contains("ok"));
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, rigServerSettings(station.port, false)));
+    PanelState state(dir.path());
+
+    TRigSettings rigSettings;
+    TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
+    form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
+
+    // A preset that is no number: the rig's first power reply fails in the reply handler,
+    // which the server runs while it reads its socket.
+    rigSettings.PwrButtons[1] = "x";
+    // The box stays open (a modal box runs its own event loop) while the operator turns
+    // the knob: the panel must go on reading the rig.
+    bool followedTheRig = false;
+    state.boxes.whileOpen = [&] {
+        QVERIFY(station.control("freq-a 7074000").contains("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString(" 7.074.00"), kTimeoutMs);
+        followedTheRig = true;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(state.boxes.recordedSoFar().size(), 1, kTimeoutMs);
+    QCOMPARE(state.boxes.recordedSoFar()[0].text, QString("'x' is not a valid integer value."));
+    QVERIFY(followedTheRig);
+    QVERIFY(displayBright(form)); // still online
+}
+
+void TestFullStack::failingPowerQueryIsTriedAgainAtTheNextTick()
+{
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    QVERIFY(station.startRigctld(2014, 200));
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, rigServerSettings(station.port, false)));
+    VirtualClock clock; // the panel's timers; the server and the rig keep real time
+    PanelState state(dir.path(), &clock);
+
+    TRigSettings rigSettings;
+    TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(label(form, "Label2")->text() != QString("00.000.00"), kTimeoutMs);
+
+    // A query header longer than the server takes: every query fails.
+    rigSettings.GetHeader = QByteArray(120, 'X');
+    WarningLog failures(QStringLiteral("longer than"));
+    Timer* queryDelay = timer(form, "DelayedAskTxPWR");
+    while (clock.nowMs() < 6500) {
+        clock.advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // Between the 2 s ticks nothing is due: a failed query waits for the next tick.
+        const qint64 now = clock.nowMs();
+        if (now > 300 && now % 2000 > 5)
+            QVERIFY2(queryDelay->interval() == 0, qPrintable(QString("at %1 ms").arg(now)));
+    }
+    QCOMPARE(state.boxes.texts().size(), 1);
+    QVERIFY2(state.boxes.texts()[0].contains("longer than"), qPrintable(state.boxes.texts()[0]));
+    QCOMPARE(failures.count(), 1); // written once, not once per attempt
+
+    // With a header the rig knows, the next tick reads the power.
+    rigSettings.GetHeader = "EX048";
+    clock.advance(2000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("050"), kTimeoutMs);
+}
+
+void TestFullStack::startWithoutARig_data()
+{
+    QTest::addColumn<bool>("startRigctld");
+    QTest::addColumn<bool>("rigctldInstalled");
+    QTest::addColumn<QByteArray>("rig");
+
+    // No server can exist: the panel says what is missing and ends.
+    QTest::newRow("nothing answers, rigctld not installed") << true << false << QByteArray();
+    // Every other case runs offline until the rig answers.
+    QTest::newRow("a remote rigctld that is down") << false << true << QByteArray();
+    QTest::newRow("the rig's device is missing")
+        << true << true << QByteArray("[rig]\nmodel=2014\ndevice=/dev/kestrune-no-such-device\n");
+}
+
+void TestFullStack::startWithoutARig()
+{
+    QFETCH(bool, startRigctld);
+    QFETCH(bool, rigctldInstalled);
+    QFETCH(QByteArray, rig);
+
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, rigServerSettings(station.port, startRigctld, rig)));
+    PanelState state(dir.path());
+
+    // A system without rigctld: nothing on the search path.
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir emptyFolder;
+    if (!rigctldInstalled)
+        qputenv("PATH", QFile::encodeName(emptyFolder.path()));
+    TRigSettings rigSettings;
+    TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
+    qputenv("PATH", path);
+    form.show();
+
+    if (!rigctldInstalled) {
+        const QList<RecordingBoxes::Box> shown = state.boxes.shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QString("rigctld is not installed (Debian package libhamlib-utils)"));
+        QCOMPARE(shown[0].icon, MessageBoxes::Icon::None);
+        QVERIFY(!form.isVisible()); // the program ends once the box is closed
+        return;
+    }
+
+    // Offline: no box, the display dimmed, and the panel says why.
+    QTRY_VERIFY_WITH_TIMEOUT(displayDimmed(form), kTimeoutMs);
+    QVERIFY(!form.clientArea()->toolTip().isEmpty());
+    QVERIFY(form.isVisible());
+    QCOMPARE(state.boxes.texts(), QStringList());
+
+    // The operator can reach the rig server's settings.
+    menuItem(form, "OmniRigsettings1")->trigger();
+    QVERIFY(form.rigServer().ServerDialogVisible());
+    form.rigServer().SetServerDialogVisible(false);
+
+    if (startRigctld)
+        return; // the device stays missing
+    // The remote rigctld comes up: the panel comes online by itself.
+    QVERIFY(station.control("freq-a 14074000").contains("ok"));
+    QVERIFY(station.startRigctld(2014, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(displayBright(form), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
+    QCOMPARE(form.clientArea()->toolTip(), QString());
+    QCOMPARE(state.boxes.texts(), QStringList());
+}
 
 QTEST_MAIN(TestFullStack)
 #include "tst_fullstack.moc"

@@ -7,10 +7,15 @@
 #include "riglink/RigStates.h"
 #include "settings/RigSettings.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -86,6 +91,22 @@ int pixelsOfColor(const QImage& image, const QWidget* window, const QWidget* lab
     return count;
 }
 
+// The brightest of the label's pixels in a grab of the whole window, as a grey level.
+int brightestPixel(const QImage& image, const QWidget* window, const QWidget* label)
+{
+    const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+    int brightest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            brightest = std::max({brightest, pixel.red(), pixel.green(), pixel.blue()});
+        }
+    }
+    return brightest;
+}
+
+const char* const kReadoutsAndCaptions[] = {"Label2", "Label6", "Label7", "Label8", "Label1", "Label3"};
+
 int pixelsNotBlack(const QImage& image, const QWidget* window, const QWidget* label)
 {
     const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
@@ -120,6 +141,9 @@ private slots:
     void offDuringFirstPhaseStopsBlinking();
     void onAgainWaitsInLime();
     void coloursOnScreen();
+    void offlineRigIsShownDimmedWithTheReason();
+    void statusIsReadAfterTheValues_data();
+    void statusIsReadAfterTheValues();
     void screenshot();
 };
 
@@ -575,6 +599,91 @@ void TestDisplayRefresh::coloursOnScreen()
     image = form.grab().toImage();
     QVERIFY(pixelsOfColor(image, &form, label(form, "Label7"), kRed) > 0);
     QCOMPARE(pixelsOfColor(image, &form, label(form, "Label7"), kLime), 0);
+}
+
+void TestDisplayRefresh::offlineRigIsShownDimmedWithTheReason()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto brightness = [&form] {
+        const QImage image = form.grab().toImage();
+        QStringList levels;
+        for (const char* name : kReadoutsAndCaptions)
+            levels << QStringLiteral("%1 %2").arg(name).arg(brightestPixel(image, &form, label(form, name)));
+        return levels.join(", ");
+    };
+    const QString bright = "Label2 255, Label6 255, Label7 255, Label8 255, Label1 255, Label3 255";
+
+    // Before the first event the display is as designed.
+    QCOMPARE(brightness(), bright);
+    QCOMPARE(form.clientArea()->toolTip(), QString());
+
+    setRig(f.server, 14074000, 14075500, RigState::VfoAB, RigState::SplitOn);
+    f.server->raiseStatusChange(1);
+    const QString values = frequencyView(form) + " / " + vfoView(form) + " / " + splitView(form);
+    QCOMPARE(brightness(), bright);
+
+    // The link goes down: the last values stay, drawn dimmed, and the panel says why.
+    f.server->setValue("Status", RigStatus::NotResponding);
+    f.server->setStatusText("Nothing answers at 127.0.0.1:4532");
+    f.server->raiseStatusChange(1);
+    QCOMPARE(frequencyView(form) + " / " + vfoView(form) + " / " + splitView(form), values);
+    for (const char* name : kReadoutsAndCaptions) {
+        QVERIFY2(label(form, name)->isDimmed(), name);
+        QVERIFY2(brightestPixel(form.grab().toImage(), &form, label(form, name)) < 128, name);
+    }
+    QCOMPARE(form.clientArea()->toolTip(), QString("Nothing answers at 127.0.0.1:4532"));
+    // The pointer resting on a readout shows the reason.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label(form, "Label2")->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(label(form, "Label2"), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString("Nothing answers at 127.0.0.1:4532"));
+    QToolTip::hideText();
+
+    // The blinking goes on meanwhile, dimmed.
+    f.clock.advance(1000);
+    QCOMPARE(textColor(label(form, "Label7")), kRed);
+
+    // Back online: the first fresh values show in their colours, and the tooltip is gone.
+    f.server->setValue("Status", RigStatus::Online);
+    f.server->setStatusText(QString());
+    setRig(f.server, 7074000, 7074000, RigState::VfoAA, RigState::SplitOff);
+    f.server->raiseStatusChange(1);
+    QCOMPARE(frequencyView(form), "A ' 7.074.00', B ' 7.074.00' #00ff00");
+    QCOMPARE(brightness(), bright);
+    QCOMPARE(form.clientArea()->toolTip(), QString());
+    QCOMPARE(f.boxes.texts(), QStringList());
+}
+
+void TestDisplayRefresh::statusIsReadAfterTheValues_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("statusReads");
+    QTest::newRow("online") << int(RigStatus::Online) << QStringList{"read Status"};
+    QTest::newRow("offline") << int(RigStatus::NotResponding) << QStringList{"read Status", "read StatusStr"};
+}
+
+void TestDisplayRefresh::statusIsReadAfterTheValues()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, statusReads);
+    FormFixture f;
+    f.create();
+    setRig(f.server, 14074000, 14074000, RigState::VfoAA, RigState::SplitOff);
+    f.server->setValue("Status", status);
+    const QStringList values = {"read VfoAFreq", "read VfoBFreq", "read VfoState", "read SplitState"};
+
+    // A status change: the refresh's reads in their order, then the status.
+    f.server->clearCalls();
+    f.server->raiseStatusChange(1);
+    QCOMPARE(f.server->calls(), withFirstRig(values + statusReads));
+
+    // A parameter change reads the values only.
+    f.server->clearCalls();
+    f.server->raiseParamsChange(1, RigParam::FreqA);
+    QCOMPARE(f.server->calls(), withFirstRig(values));
 }
 
 // Saves the README's picture when KESTRUNE_SCREENSHOT_DIR names a folder.

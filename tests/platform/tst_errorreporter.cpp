@@ -160,7 +160,7 @@ void TestErrorReporter::operatorFailureShowsEveryTime()
     runGuarded("Button1Click", Trigger::Operator, failWith("Rig is offline"));
     QCOMPARE(shownBoxes().size(), 5);
     QCOMPARE(m_boxes.maxOpen, 1);
-    QVERIFY(g_warnings.isEmpty()); // the operator sees each one
+    QCOMPARE(g_warnings, QStringList(5, "Kestrune: Rig is offline.")); // and the stream too
 }
 
 void TestErrorReporter::scheduledRepeatIsShownAndWrittenOnce()
@@ -170,7 +170,7 @@ void TestErrorReporter::scheduledRepeatIsShownAndWrittenOnce()
         runEventLoop();
     }
     QCOMPARE(shownBoxes().size(), 1);
-    QCOMPARE(g_warnings, QStringList{"Kestrune: OnStartDelayedAskTxPWR: Rig is offline."});
+    QCOMPARE(g_warnings, QStringList{"Kestrune: Rig is offline."});
 }
 
 void TestErrorReporter::successEndsTheSilence()
@@ -222,7 +222,8 @@ void TestErrorReporter::oneBoxAtATime()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].text, QStringLiteral("First failure."));
     QCOMPARE(shown[1].text, QStringLiteral("Third failure."));
-    QCOMPARE(g_warnings, QStringList{"Kestrune: RigCustomReply: Second failure."});
+    QCOMPARE(g_warnings,
+             (QStringList{"Kestrune: First failure.", "Kestrune: Second failure.", "Kestrune: Third failure."}));
 
     // Once the boxes are closed, the rig's failures show again.
     m_boxes.whileOpen = nullptr;
@@ -276,7 +277,7 @@ void TestErrorReporter::signalClosesTheBoxAndSendsTheRestToStandardError()
     runEventLoop();
     QCOMPARE(m_boxes.closeRequests, 1);
     QCOMPARE(m_boxes.shown.size(), 1);
-    QCOMPARE(g_warnings, QStringList{"Kestrune: Waiting."});
+    QCOMPARE(g_warnings, (QStringList{"Kestrune: 'abc' is not a valid integer value.", "Kestrune: Waiting."}));
 
     // At the end, a refused save is written out, not shown.
     m_boxes.whileOpen = nullptr;

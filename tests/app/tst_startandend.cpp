@@ -1,0 +1,137 @@
+// The built kestrune from outside, at its start and its end under faults: a signal while a
+// start-up box is open, and a settings file that cannot be written at an end asked for by a
+// signal. Neither may leave the program hanging on a box nobody will close.
+#include "support/RigStation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The program copied into a folder of its own, started offscreen with its own configuration
+// folder; its standard error stream is collected.
+class Panel {
+public:
+    explicit Panel(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(QDir(folder).filePath("program"));
+        QFile::copy(KESTRUNE_PATH, program());
+    }
+    QString program() const { return QDir(m_folder).filePath("program/kestrune"); }
+    QString settings() const { return QDir(m_folder).filePath("program/RedIzerozi.ini"); }
+    QString rigServerSettings() const { return QDir(m_folder).filePath("config/kestrune/rigserver.ini"); }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QDir(m_folder).filePath("config"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_folder);
+        process.start(program(), {});
+        return process.waitForStarted(5000);
+    }
+    QByteArray standardError()
+    {
+        m_error += process.readAllStandardError();
+        return m_error;
+    }
+    bool signal(int signalNumber) { return ::kill(pid_t(process.processId()), signalNumber) == 0; }
+    ~Panel()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+
+    QProcess process;
+
+private:
+    QString m_folder;
+    QByteArray m_error;
+};
+
+} // namespace
+
+class TestStartAndEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void signalDuringTheStartUpBoxEndsTheProgram_data();
+    void signalDuringTheStartUpBoxEndsTheProgram();
+    void refusedSaveAtASignalGoesToStandardError();
+};
+
+void TestStartAndEnd::signalDuringTheStartUpBoxEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("session end (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+}
+
+void TestStartAndEnd::signalDuringTheStartUpBoxEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    Panel panel(dir.path());
+    const QByteArray original = "[PowerButtons]\r\nPButton1=5\r\nPButton2=abc\r\n[Position]\r\nLeft=1\r\nTop=2\r\n";
+    QVERIFY(writeFile(panel.settings(), original));
+    QVERIFY(panel.start());
+
+    // The box that tells the power value is no integer.
+    QTRY_VERIFY_WITH_TIMEOUT(panel.standardError().contains("'abc' is not a valid integer value."), kTimeoutMs);
+    QVERIFY(panel.signal(signalNumber));
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    QCOMPARE(panel.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(panel.process.exitCode(), 0);
+    // The file that failed to load is left as it was.
+    QCOMPARE(readFile(panel.settings()), original);
+}
+
+void TestStartAndEnd::refusedSaveAtASignalGoesToStandardError()
+{
+    if (QStandardPaths::findExecutable("rigctld").isEmpty())
+        QSKIP("rigctld is not installed");
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    QVERIFY(station.startRigctld(2014, 200));
+    Panel panel(dir.path());
+    QVERIFY(writeFile(panel.rigServerSettings(),
+                      QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=false\n[poll]\nintervalMs=200\n")
+                          .arg(station.port)
+                          .toLatin1()));
+    QVERIFY(panel.start());
+    QTRY_VERIFY_WITH_TIMEOUT(station.log().contains("EX048;\n"), kTimeoutMs);
+
+    // The settings cannot be written back: something else stands where the file goes.
+    QVERIFY(QDir().mkpath(panel.settings()));
+    QVERIFY(panel.signal(SIGTERM));
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    QCOMPARE(panel.process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(panel.standardError().contains("Unable to write to "), panel.standardError().constData());
+}
+
+QTEST_GUILESS_MAIN(TestStartAndEnd)
+#include "tst_startandend.moc"
