@@ -215,8 +215,8 @@ NARROW = {
     "semicolon": (";", [UPPER_DOT, LOWER_DOT, tail(YM - 100 - T)]),
 }
 
-# The hyphen-minus is left out of the Windows map: only the Macintosh map reaches it.
-MAC_ONLY = {"hyphen"}
+# Both maps reach the hyphen-minus, so the minus of a negative offset is drawn in this face
+# and not in a fallback font.
 
 
 def slanted(contour):
@@ -266,7 +266,7 @@ def build(out_path):
     fb.setupGlyphOrder(order)
     fb.setupGlyf(glyphs)
 
-    windows_map = {ord(chars[n]): n for n in chars if n not in MAC_ONLY}
+    windows_map = {ord(chars[n]): n for n in chars}
     mac_map = {ord(chars[n]): n for n in chars if ord(chars[n]) < 0x80}
     mac_map.update({0x00: ".null", 0x0D: "nonmarkingreturn"})
     fb.font["cmap"] = make_cmap(windows_map, mac_map)

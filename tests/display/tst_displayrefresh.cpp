@@ -142,6 +142,7 @@ private slots:
     void onAgainWaitsInLime();
     void coloursOnScreen();
     void offlineRigIsShownDimmedWithTheReason();
+    void minusOfANegativeOffsetIsDrawnInTheLcdFont();
     void statusIsReadAfterTheValues_data();
     void statusIsReadAfterTheValues();
     void screenshot();
@@ -655,6 +656,26 @@ void TestDisplayRefresh::offlineRigIsShownDimmedWithTheReason()
     QCOMPARE(brightness(), bright);
     QCOMPARE(form.clientArea()->toolTip(), QString());
     QCOMPARE(f.boxes.texts(), QStringList());
+}
+
+void TestDisplayRefresh::minusOfANegativeOffsetIsDrawnInTheLcdFont()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    setRig(f.server, 14074000, 14075500, RigState::VfoBA, RigState::SplitOn);
+    f.server->raiseStatusChange(1);
+    ClickableLabel* offset = label(form, "Label7");
+    QCOMPARE(offset->text(), QString("-1.500 Hz"));
+
+    // Drawn as the LCD face's own hyphen (its middle bar) would be: nothing of a fallback font.
+    ClickableLabel lcdHyphen(QString::fromUtf8("\u2010") + offset->text().mid(1), form.clientArea());
+    lcdHyphen.setGeometry(offset->geometry());
+    lcdHyphen.setFont(offset->font());
+    lcdHyphen.setAlignment(offset->alignment());
+    lcdHyphen.setPalette(offset->palette());
+    QCOMPARE(offset->grab().toImage(), lcdHyphen.grab().toImage());
 }
 
 void TestDisplayRefresh::statusIsReadAfterTheValues_data()

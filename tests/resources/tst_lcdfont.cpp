@@ -23,7 +23,7 @@ const QString Family = QStringLiteral("VerODU_ZIZ");
 QList<uint> windowsCoverage()
 {
     QList<uint> chars;
-    for (char c : QByteArray(" !\"$'()*+,./0123456789:;<=>?[\\]_|"))
+    for (char c : QByteArray(" !\"$'()*+,-./0123456789:;<=>?[\\]_|"))
         chars << uchar(c);
     for (uint c = 'A'; c <= 'Z'; ++c)
         chars << c << (c - 'A' + 'a');
@@ -111,7 +111,7 @@ private slots:
     void supportsCharacter_data();
     void supportsCharacter();
     void windowsMapCoversExactlyTheListedCharacters();
-    void hyphenMinusIsInTheMacintoshMapOnly();
+    void hyphenMinusIsInBothMaps();
 
     void registeredFileProvidesTheFamily();
 
@@ -195,7 +195,7 @@ void TestLcdFont::supportsCharacter_data()
     QTest::addColumn<bool>("supported");
     for (uint c : windowsCoverage())
         QTest::addRow("U+%04X", c) << c << true;
-    for (uint c : std::initializer_list<uint>{'#', '%', '&', '@', '-', '`', '^', '{', '}', '~', 0xE9, 0x2013, 0x2212})
+    for (uint c : std::initializer_list<uint>{'#', '%', '&', '@', '`', '^', '{', '}', '~', 0xE9, 0x2013, 0x2212})
         QTest::addRow("U+%04X absent", uint(c)) << uint(c) << false;
 }
 
@@ -212,14 +212,15 @@ void TestLcdFont::windowsMapCoversExactlyTheListedCharacters()
     QCOMPARE(windows.keys(), windowsCoverage());
 }
 
-void TestLcdFont::hyphenMinusIsInTheMacintoshMapOnly()
+void TestLcdFont::hyphenMinusIsInBothMaps()
 {
     const QByteArray cmap = m_font.fontTable("cmap");
     const QMap<uint, quint16> mac = readCmapSubtable(cmap, 1, 0);
     const QMap<uint, quint16> windows = readCmapSubtable(cmap, 3, 1);
+    // The minus of a negative offset comes from this face, through either map.
     QVERIFY(mac.contains(uint('-')));
-    QVERIFY(!windows.contains(uint('-')));
-    // The hyphen-minus draws like the Windows map's hyphen, a middle bar.
+    QCOMPARE(windows.value(uint('-')), mac.value(uint('-')));
+    // The hyphen-minus draws like the hyphen, a middle bar.
     const QPainterPath minus = m_font.pathForGlyph(mac.value(uint('-')));
     const QPainterPath hyphen = m_font.pathForGlyph(windows.value(0x2010u));
     QCOMPARE(contourCount(minus), 1);
