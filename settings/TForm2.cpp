@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,10 @@ TForm2::TForm2(TRigSettings& rigSettings)
 
     QFont dialogFont{QStringLiteral("MS Sans Serif")};
     dialogFont.setPixelSize(11);
+    // The stand-in face is wider than the bitmap face the dialog was laid out for: drawn a
+    // little narrower, every caption fits the box it was given.
+    if (!QFontDatabase::hasFamily(dialogFont.family()))
+        dialogFont.setStretch(QFont::SemiCondensed);
     setFont(dialogFont);
     QPalette dialogPalette = palette();
     dialogPalette.setColor(QPalette::Window, dialogPalette.color(QPalette::Button));
@@ -191,8 +196,12 @@ QList<QLineEdit*> TForm2::powerEditsByTag() const
 void TForm2::showEvent(QShowEvent* event)
 {
     // A spontaneous show is the window manager restoring the window: not a new showing.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         runGuarded("Form2.FormShow", Trigger::Operator, [this] { FormShow(); });
+        // The focus starts on the first control in tab order, the split group's checked
+        // button, not in a power field whose leaving would reorder values nobody touched.
+        (RadioButton2->isChecked() ? RadioButton2 : RadioButton1)->setFocus(Qt::TabFocusReason);
+    }
     QWidget::showEvent(event);
 }
 
@@ -279,17 +288,23 @@ void TForm2::ValidatePwrField(QLineEdit* Sender)
 
 void TForm2::Button1Click()
 {
-    m_rigSettings.GetHeader = bytesOf(Edit2);
-    m_rigSettings.SetHeader = bytesOf(Edit1);
-    m_rigSettings.StrLen = strToInt(bytesOf(Edit3));
-    m_rigSettings.Terminator = bytesOf(Edit4);
-    m_rigSettings.SplitInverted = RadioButton2->isChecked();
-    for (QWidget* control : powerGroupControls()) {
-        auto* edit = qobject_cast<QLineEdit*>(control);
-        const int tag = tagOf(control);
-        if (edit && tag >= 1 && tag <= kPowerFieldCount)
-            m_rigSettings.PwrButtons[tag] = bytesOf(edit);
+    // Every field is converted before anything is stored, and then all are stored together:
+    // a field that is no number stores nothing. The power values must be numbers too, so
+    // the record is whole once "Ok" has been accepted (also after a file that failed to load).
+    TRigSettings accepted = m_rigSettings;
+    accepted.GetHeader = bytesOf(Edit2);
+    accepted.SetHeader = bytesOf(Edit1);
+    accepted.StrLen = strToInt(bytesOf(Edit3));
+    accepted.Terminator = bytesOf(Edit4);
+    accepted.SplitInverted = RadioButton2->isChecked();
+    const QList<QLineEdit*> edits = powerEditsByTag();
+    for (int tag = 1; tag <= kPowerFieldCount; ++tag) {
+        if (!edits[tag])
+            continue;
+        strToInt(bytesOf(edits[tag]));
+        accepted.PwrButtons[tag] = bytesOf(edits[tag]);
     }
+    m_rigSettings = accepted;
     emit settingsApplied();
     hide();
 }

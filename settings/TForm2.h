@@ -15,8 +15,9 @@ struct TRigSettings;
 // The settings dialog: edits the power-command headers, the reply length, the end string,
 // the split behaviour and the seven power values held in RigSettings. It is created hidden at
 // start, lives until the end and is shown without being modal. "Ok" stores the fields into
-// RigSettings (memory only: the file is written at the program's end) and updates the main
-// window's power bar (through settingsApplied); "Cancel" and the close box only hide it.
+// RigSettings (memory only: the file is written at the program's end), all fields or none,
+// and updates the main window's power bar (through settingsApplied); "Cancel" and the close
+// box only hide it. It opens with the focus on the split group's checked button.
 //
 // Its handlers may raise: the buttons, the check box, the showing and the power fields' focus
 // changes are wired through the error guard.

@@ -1,5 +1,6 @@
 #include "fakes/FormFixture.h"
 #include "platform/ErrorReporter.h"
+#include "platform/FontRegistration.h"
 #include "power/PowerController.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
@@ -16,6 +17,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <memory>
@@ -105,6 +109,55 @@ QString captionOf(const QWidget* control)
     return QStringLiteral("<no caption>");
 }
 
+// How wide a control's caption is drawn, and how much room the control gives it, in pixels.
+struct CaptionFit {
+    int width = 0;
+    int room = 0;
+    int ascent = 0; // above the baseline
+    int height = 0; // the room's height
+};
+
+CaptionFit captionFit(QWidget* control)
+{
+    const QFontMetrics metrics(control->font());
+    CaptionFit fit;
+    fit.ascent = metrics.ascent();
+    fit.height = control->height();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        // The title stands on the frame, indented alike from both sides.
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.textAlignment = group->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        fit.width = metrics.horizontalAdvance(group->title());
+        fit.room = group->width() - 2 * title.left();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        fit.width = metrics.horizontalAdvance(label->text());
+        fit.room = label->contentsRect().width();
+        fit.height = label->contentsRect().height();
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        fit.width = metrics.horizontalAdvance(button->text());
+        fit.room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        fit.height = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).height();
+    } else if (auto* check = qobject_cast<QAbstractButton*>(control)) {
+        // A check box or radio button: the indicator, then the caption.
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        const QStyle::SubElement contents =
+            qobject_cast<QRadioButton*>(check) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+        fit.width = metrics.horizontalAdvance(check->text());
+        fit.room = check->style()->subElementRect(contents, &option, check).width();
+    }
+    return fit;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -129,6 +182,8 @@ private slots:
     void onlyEightBitCharactersCanBeTyped();
     void enterAndEscDoNotPressTheButtons();
     void placedWhereTheOperatorLeftIt();
+    void captionsFitTheirBoxes_data();
+    void captionsFitTheirBoxes();
 
     // showing
     void formShowFills();
@@ -154,6 +209,9 @@ private slots:
     void cancelStoresNothing();
     void closeBoxStoresNothing();
     void okChangesNothingOnDiskUntilTheEnd();
+    void focusStartsOnTheSplitGroup_data();
+    void focusStartsOnTheSplitGroup();
+    void okAfterALoadFailureIsWrittenAtTheEnd();
 };
 
 // ---------------------------------------------------------------- layout
@@ -411,6 +469,39 @@ void TestSettingsDialog::placedWhereTheOperatorLeftIt()
     dialog.Button2->click();
     dialog.show();
     QCOMPARE(dialog.pos(), QPoint(120, 80));
+}
+
+void TestSettingsDialog::captionsFitTheirBoxes_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"GroupBox2", "StaticText2", "CheckBox1", "Label2", "Label1", "GroupBox3", "Label4",
+                             "GroupBox1", "RadioButton1", "RadioButton2", "Label5", "Button1", "Button2"})
+        QTest::addRow("Form2 %s", name) << "Form2" << name;
+    for (const char* name :
+         {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7", "Button8", "Button9", "Button10",
+          "Button11", "Label2", "Label6", "Label7", "Label8", "Label1", "Label3"})
+        QTest::addRow("Form1 %s", name) << "Form1" << name;
+}
+
+void TestSettingsDialog::captionsFitTheirBoxes()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    // The fonts the program uses on a system without the Windows faces.
+    FontRegistration::installFontSubstitutes();
+    DialogFixture d;
+    QWidget* owner = window == "Form2" ? static_cast<QWidget*>(d.dialog.get()) : d.f.form.get();
+    auto* control = owner->findChild<QWidget*>(name);
+    QVERIFY(control);
+    const CaptionFit fit = captionFit(control);
+    QVERIFY2(fit.width > 0, "no caption");
+    QVERIFY2(
+        fit.width <= fit.room,
+        qPrintable(QStringLiteral("'%1' needs %2 px, has %3").arg(captionOf(control)).arg(fit.width).arg(fit.room)));
+    QVERIFY2(fit.ascent <= fit.height,
+             qPrintable(
+                 QStringLiteral("'%1' is %2 px high, has %3").arg(captionOf(control)).arg(fit.ascent).arg(fit.height)));
 }
 
 // ---------------------------------------------------------------- showing
@@ -763,8 +854,10 @@ void TestSettingsDialog::okWithLettersInAnswerLength()
     QCOMPARE(d.f.boxes.shown().first().icon, MessageBoxes::Icon::Error);
     QCOMPARE(d.f.boxes.shown().first().caption, QStringLiteral("Kestrune 1.02"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("PC"));
-    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("PS"));
+    // All or nothing: not even the fields before the bad one are stored, so "Cancel" now
+    // leaves the settings exactly as they were.
+    QCOMPARE(d.f.RigSettings.GetHeader, QByteArray("EX048"));
+    QCOMPARE(d.f.RigSettings.SetHeader, QByteArray("EX048"));
     QCOMPARE(d.f.RigSettings.StrLen, 9);
     QCOMPARE(d.f.RigSettings.Terminator, QByteArray(";"));
     QCOMPARE(d.f.RigSettings.SplitInverted, true);
@@ -896,6 +989,73 @@ void TestSettingsDialog::okChangesNothingOnDiskUntilTheEnd()
     QCOMPARE(written.StrLen, 11);
     QCOMPARE(written.SplitInverted, false);
     QCOMPARE(written.PwrButtons[7], QByteArray("90"));
+}
+
+void TestSettingsDialog::focusStartsOnTheSplitGroup_data()
+{
+    QTest::addColumn<bool>("inverted");
+    QTest::newRow("send inverted") << true;
+    QTest::newRow("send normal") << false;
+}
+
+void TestSettingsDialog::focusStartsOnTheSplitGroup()
+{
+    QFETCH(bool, inverted);
+    DialogFixture d;
+    TForm2& dialog = *d.dialog;
+    // Values out of order, as a settings file may give them.
+    const Values unordered{"5", "10", "20", "40", "60", "1", "1"};
+    d.storeSettings("EX048", "EX048", unordered);
+    d.f.RigSettings.SplitInverted = inverted;
+    QVERIFY(showActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), inverted ? dialog.RadioButton2 : dialog.RadioButton1);
+
+    // The first click elsewhere rewrites nothing the operator did not touch.
+    QTest::mouseClick(dialog.Edit3, Qt::LeftButton);
+    QCOMPARE(powerTexts(dialog), unordered);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    QCOMPARE(d.storedPower(), unordered);
+
+    // Shown again after the focus was in a power field: the split group again.
+    QVERIFY(showActive(dialog));
+    dialog.Edit6->setFocus(Qt::MouseFocusReason);
+    dialog.Button2->click();
+    QVERIFY(showActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), inverted ? dialog.RadioButton2 : dialog.RadioButton1);
+}
+
+void TestSettingsDialog::okAfterALoadFailureIsWrittenAtTheEnd()
+{
+    FormFixture f;
+    f.writeSettingsFile("[PowerCMD]\nGetHeader=PC\n[PowerButtons]\nPButton1=5\nPButton2=abc\n");
+    f.create();
+    QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
+    f.boxes.clear();
+    auto dialog = std::make_unique<TForm2>(f.RigSettings);
+    QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::SettingsApplied);
+
+    // The dialog shows what was read; a power value that is no number is refused, and
+    // nothing is stored.
+    dialog->show();
+    QCOMPARE(dialog->Edit2->text(), QString("PC"));
+    QCOMPARE(powerTexts(*dialog), (Values{"5", "abc", "", "", "", "", ""}));
+    dialog->Button1->click();
+    QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(f.RigSettings.PwrButtons[2], QByteArray("abc"));
+
+    // The operator's fix is accepted, and the end of the session writes it.
+    setPowerTexts(*dialog, {"5", "10", "20", "40", "60", "80", "100"});
+    dialog->Button1->click();
+    QVERIFY(!dialog->isVisible());
+    dialog.reset();
+    f.destroy();
+    TRigSettings written;
+    WindowPlacement placement;
+    loadSettings(f.settingsPath(), written, placement);
+    QCOMPARE(written.GetHeader, QByteArray("PC"));
+    QCOMPARE(written.PwrButtons[2], QByteArray("10"));
+    QCOMPARE(written.PwrButtons[7], QByteArray("100"));
 }
 
 QTEST_MAIN(TestSettingsDialog)
