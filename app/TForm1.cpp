@@ -340,7 +340,7 @@ void TForm1::applyStayOnTop(bool onTop)
         show(); // changing the flag hides the window
 }
 
-void TForm1::SettingsApplied()
+void TForm1::onSettingsApplied()
 {
     m_settingsWhole = true;
     runGuarded("UpdatePwrBar", Trigger::Operator, [this] { m_power->presetsChanged(); });

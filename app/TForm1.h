@@ -43,7 +43,7 @@ public:
     void setSettingsDialog(QWidget* dialog) { m_settingsDialog = dialog; }
     // The settings dialog's "Ok" stored a whole settings record: it is written back at the
     // end, also when the file could not be loaded, and the power bar follows the new presets.
-    void SettingsApplied();
+    void onSettingsApplied();
     // The check mark of "Always on top", the one source of truth of the stay-on-top state.
     bool onTopChecked() const { return m_onTopChecked; }
     // The area the controls are laid out on (281 x 73), inside the thin frame.

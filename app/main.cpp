@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     messageBoxes.setPanel(form1);
     auto* form2 = new TForm2(rigSettings);
     form1->setSettingsDialog(form2);
-    QObject::connect(form2, &TForm2::settingsApplied, form1, &TForm1::SettingsApplied);
+    QObject::connect(form2, &TForm2::settingsApplied, form1, &TForm1::onSettingsApplied);
 
     form1->show();
     const int exitCode = QApplication::exec();

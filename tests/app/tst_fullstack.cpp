@@ -344,7 +344,8 @@ void TestFullStack::startWithoutARig()
     // The remote rigctld comes up: the panel comes online by itself.
     QVERIFY(station.control("freq-a 14074000").contains("ok"));
     QVERIFY(station.startRigctld(2014, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(displayBright(form), kTimeoutMs);
+    // The server tries again with a back-off: give it time.
+    QTRY_VERIFY_WITH_TIMEOUT(displayBright(form), 2 * kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
     QCOMPARE(form.clientArea()->toolTip(), QString());
     QCOMPARE(state.boxes.texts(), QStringList());

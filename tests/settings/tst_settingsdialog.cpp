@@ -39,7 +39,7 @@ struct DialogFixture {
         dialog = std::make_unique<TForm2>(f.RigSettings);
         f.form->setSettingsDialog(dialog.get());
         // As the program connects them.
-        QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::SettingsApplied);
+        QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::onSettingsApplied);
     }
     ~DialogFixture() { dialog.reset(); }
 
@@ -1032,7 +1032,7 @@ void TestSettingsDialog::okAfterALoadFailureIsWrittenAtTheEnd()
     QCOMPARE(f.boxes.texts(), QStringList{"'abc' is not a valid integer value."});
     f.boxes.clear();
     auto dialog = std::make_unique<TForm2>(f.RigSettings);
-    QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::SettingsApplied);
+    QObject::connect(dialog.get(), &TForm2::settingsApplied, f.form.get(), &TForm1::onSettingsApplied);
 
     // The dialog shows what was read; a power value that is no number is refused, and
     // nothing is stored.
