@@ -657,6 +657,7 @@ void TestMainWindow::boxesShowPlainTextAboveThePanel()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (onTop)
         menuItem(form, "OnTop1")->trigger();
+    QApplication::setActiveWindow(&form); // the operator works in the panel
 
     QtMessageBoxes boxes;
     boxes.setPanel(&form);
