@@ -2,26 +2,14 @@
 
 #include "platform/IntConversion.h"
 #include "platform/ProfileFile.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "settings/SettingsLocation.h"
 
 namespace {
-
-constexpr char kFileName[] = "RedIzerozi.ini";
 
 QString& pathOverride()
 {
     static QString path;
     return path;
-}
-
-QString executableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
 // An integer key: "0x" in front becomes "$", and a text that is no integer gives the default.
@@ -54,7 +42,7 @@ QString settingsFilePath()
 {
     if (!pathOverride().isEmpty())
         return pathOverride();
-    return QDir(executableDir()).filePath(QString::fromLatin1(kFileName));
+    return defaultSettingsFilePath();
 }
 
 void setSettingsFilePathOverride(const QString& path)
@@ -101,5 +89,7 @@ void saveSettings(const QString& path, const TRigSettings& settings, const Windo
     file.writeString("Position", "Left", QByteArray::number(placement.left));
     file.writeString("Position", "Top", QByteArray::number(placement.top));
     file.writeString("Position", "OnTop", boolText(placement.onTop));
+    // The first save in the user's configuration folder makes that folder.
+    makeSettingsFolder(path);
     file.flush();
 }

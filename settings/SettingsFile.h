@@ -14,7 +14,8 @@ struct WindowPlacement {
     bool onTop = false;
 };
 
-// "RedIzerozi.ini" in the folder of the running executable (not the working directory).
+// "RedIzerozi.ini" beside the running executable, or in the user's configuration folder
+// (SettingsLocation.h); never in the working directory.
 QString settingsFilePath();
 
 // Tests point the program at another file.
@@ -25,5 +26,6 @@ void setSettingsFilePathOverride(const QString& path); // empty: back to the def
 // (placement included) is left as it was.
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement);
 
-// Writes all 15 keys in their fixed order; raises FileWriteError "Unable to write to <path>".
+// Writes all 15 keys in their fixed order, making the file's folder when it is missing;
+// raises FileWriteError "Unable to write to <path>" and then leaves the old file as it was.
 void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement);
