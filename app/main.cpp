@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReporter.h"
@@ -12,6 +13,11 @@
 
 int main(int argc, char* argv[])
 {
+    // --help, --version and a mistyped option are answered before the application object
+    // exists: no display is needed, no window opens.
+    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     FontRegistration::installFontSubstitutes();
