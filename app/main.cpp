@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReporter.h"
@@ -8,13 +9,18 @@
 #include "power/PowerController.h"
 #include "rigserver/RigctldServer.h"
 #include "settings/RigSettings.h"
-#include "settings/SettingsFile.h"
+#include "settings/SettingsLocation.h"
 #include "settings/TForm2.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // --help, --version and a mistyped option are answered before the application object
+    // exists: no display is needed, no window opens.
+    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     FontRegistration::installFontSubstitutes();

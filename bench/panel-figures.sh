@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
 # The panel's figures beside those of a minimal Qt Widgets window (281 x 73) built in the
-# same run: start -> first window shown, CPU while idle for 60 s, private and resident
-# memory. The panel polls a real rig: rigctld and kestrune-rigsim on a free loopback port.
-# Both programs run under the offscreen platform, each in a temporary folder.
+# same run: start -> first window shown (and the stages on the way), CPU while idle for 60 s,
+# private and resident memory. The panel polls a real rig: rigctld and kestrune-rigsim on a
+# free loopback port. Both programs run under the offscreen platform, each in a temporary
+# folder.
 #
 # Usage: bench/panel-figures.sh [build folder]   (default: $TMPDIR/kestrune-panel-bench)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-${TMPDIR:-/tmp}/kestrune-panel-bench}
-starts=5          # start-up is measured this many times; the median is printed
+starts=${KESTRUNE_BENCH_STARTS:-11} # start-up is measured this many times; the medians are printed
 settle_s=5        # after start-up, before the idle minute (the panel comes online)
 idle_s=${KESTRUNE_BENCH_IDLE_S:-60}
 idle_run_us=20000 # the event loop must rest this long to count as idle
 pollIntervalMs=500
 
-echo "Building Release kestrune, kestrune-rigsim and minimal-window in $build ..."
+echo "Building Release kestrune, kestrune-rigsim, minimal-window and the start-up probe in $build ..."
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target kestrune kestrune-rigsim minimal-window >/dev/null
+cmake --build "$build" -j2 --target kestrune kestrune-rigsim minimal-window startup-probe >/dev/null
 panel=$build/kestrune/app/kestrune
 rigsim=$build/kestrune/rigsim/kestrune-rigsim
 minimal=$build/minimal-window
+probe=$build/libstartup-probe.so
 
 work=$(mktemp -d)
 pids=()
@@ -104,9 +106,8 @@ start_program() {
 }
 
 # Milliseconds from exec until the main thread first rests in the event loop: asleep in
-# poll (or select) for idle_run_us without a break, sampled every 5 ms. Before the window
-# is shown nothing waits that long; after show() the loop paints the first expose and
-# then has nothing to do.
+# poll (or select) for idle_run_us without a break, sampled every 5 ms. The idle minute
+# starts after it.
 first_idle_ms() {
     local pid=$1 start_us=$2 since=0 now stat state wchan
     while [[ -d /proc/$pid ]]; do
@@ -137,17 +138,42 @@ stop_program() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-startup_ms() {
-    local program=$1 i ms all=()
-    for ((i = 0; i < starts; ++i)); do
-        start_program "$program"
-        ms=$(first_idle_ms "$started_pid" "$started_us") || { echo "$program ended at start" >&2; exit 1; }
-        all+=("$ms")
-        stop_program "$started_pid"
-        sleep_s 0.3
+# Start-up stages, from bench/StartupProbe.cpp preloaded into the program: one
+# "<stage> <wall ms> <cpu ms>" line each, from exec; "painted" is the first window shown.
+probe_stages() {
+    local program=$1 attempt=$2 file dir i
+    dir=$work/probe-$(basename "$program")-$attempt
+    file=$dir/probe
+    mkdir -p "$dir"
+    rm -f "$file"
+    started_us=${EPOCHREALTIME/./}
+    (cd "$dir" && STARTUP_PROBE_FILE=$file LD_PRELOAD=$probe exec "$program" 2>"$dir/stderr") &
+    started_pid=$!
+    for ((i = 0; i < 1000; ++i)); do
+        grep -q '^painted ' "$file" 2>/dev/null && break
+        sleep_s 0.01
     done
-    median "${all[@]}"
+    stop_program "$started_pid"
+    awk -v t0="$started_us" '!seen[$1]++ { printf "%s %.1f %.1f\n", $1, ($2 - t0) / 1000, $3 / 1000 }' "$file"
 }
+
+# Medians over $starts starts: "<stage> <wall ms> <cpu ms>" lines, in stage order.
+startup_stages() {
+    local program=$1 i
+    for ((i = 0; i < starts; ++i)); do
+        probe_stages "$program" "$i"
+        sleep_s 0.3
+    done | awk '
+        function median(list,    m, a, x, y, t) {
+            m = split(substr(list, 2), a, " ")
+            for (x = 1; x <= m; ++x) for (y = x + 1; y <= m; ++y) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
+            return a[int((m + 1) / 2)]
+        }
+        { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; if (!($1 in seen)) order[++count] = $1; seen[$1] = 1 }
+        END { for (i = 1; i <= count; ++i) { k = order[i]; print k, median(wall[k]), median(cpu[k]) } }'
+}
+
+stage_ms() { awk -v k="$2" -v column="${3:-2}" '$1 == k { print $column }' <<<"$1"; }
 
 # utime + stime of the whole process, in clock ticks.
 cpu_ticks() {
@@ -175,8 +201,10 @@ memory_kb() {
 }
 
 echo "Start-up, median of $starts ..."
-minimal_start=$(startup_ms "$minimal")
-panel_start=$(startup_ms "$panel")
+minimal_stages=$(startup_stages "$minimal")
+panel_stages=$(startup_stages "$panel")
+minimal_start=$(stage_ms "$minimal_stages" painted)
+panel_start=$(stage_ms "$panel_stages" painted)
 
 echo "Idle for $idle_s s ..."
 start_program "$minimal"
@@ -212,6 +240,14 @@ echo
 printf '%-44s %-20s %-20s %s\n' "Figure" "kestrune" "minimal window" "ratio"
 printf '%-44s %-20s %-20s %s\n' "start -> first window shown (median of $starts)" "$panel_start ms" "$minimal_start ms" \
     "$(ratio "$panel_start" "$minimal_start")"
+printf '%-44s %-20s %-20s %s\n' "  the same in CPU time" "$(stage_ms "$panel_stages" painted 3) ms" \
+    "$(stage_ms "$minimal_stages" painted 3) ms" \
+    "$(ratio "$(stage_ms "$panel_stages" painted 3)" "$(stage_ms "$minimal_stages" painted 3)")"
+for stage in loaded app shown; do
+    printf '%-44s %-20s %-20s\n' "  start -> $stage (wall, CPU)" \
+        "$(stage_ms "$panel_stages" $stage), $(stage_ms "$panel_stages" $stage 3) ms" \
+        "$(stage_ms "$minimal_stages" $stage), $(stage_ms "$minimal_stages" $stage 3) ms"
+done
 printf '%-44s %-20s %-20s %s\n' "CPU while idle for $idle_s s (utime+stime)" "$(cpu_text "$panel_ticks")" \
     "$(cpu_text "$minimal_ticks")" "$(ratio "$panel_ticks" "$minimal_ticks")"
 printf '%-44s %-20s %-20s %s\n' "  the same from schedstat (all threads)" "$(cpu_us_text "$panel_us")" \
@@ -223,6 +259,8 @@ printf '%-44s %-20s %-20s %s\n' "  of which Private_Dirty" "$panel_dirty kB" "$m
 printf '%-44s %-20s %-20s %s\n' "resident memory (Rss)" "$panel_rss kB" "$minimal_rss kB" \
     "$(ratio "$panel_rss" "$minimal_rss")"
 echo
+echo "Start-up stages: loaded = libraries loaded and linked, app = application object being made,"
+echo "shown = first show(), first window shown = its first frame painted and flushed."
 awk -v n="$((cat_after - cat_before))" -v s="$idle_s" \
     'BEGIN { printf "CAT commands the rig received while the panel idled: %.1f per second\n", n / s }'
 echo "last CAT commands: $panel_tail"

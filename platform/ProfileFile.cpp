@@ -84,6 +84,43 @@ QByteArray singleLine(const QByteArray& value)
     return value.left(end);
 }
 
+// The folder the file is written in: a symlink's target's folder, as QSaveFile follows it.
+QString targetFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    return QFileInfo(target).absolutePath();
+}
+
+enum class WriteResult { Written, NotOpened, Failed };
+
+// Writes bytes as the whole file: into a new file that then replaces the old one, so a crash
+// or a failed write leaves the old file as it was. When the folder takes no new file but the
+// file itself is writable, the file is written over in place (QSaveFile's fallback).
+// QSaveFile buffers small writes: a full disk or a size limit shows only when the buffer is
+// flushed, and commit() would replace the file even after a failed flush. So every write
+// and the flush are checked before the commit.
+WriteResult writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteResult::NotOpened;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return WriteResult::Failed;
+    }
+    return file.commit() ? WriteResult::Written : WriteResult::Failed;
+}
+
+// After a failed write in place the file is cut: put back the bytes it held.
+void putBack(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+        file.flush();
+}
+
 } // namespace
 
 struct ProfileFile::Data {
@@ -105,6 +142,7 @@ struct ProfileFile::Data {
     };
 
     QString path;
+    bool existed = false;
     QByteArray bytes; // the file as read; the lines point into it
     Ending newline = Ending::Lf;
     std::vector<Section> sections;
@@ -115,7 +153,16 @@ struct ProfileFile::Data {
     void load();
     Section* findSection(QByteArrayView name);
     QByteArray serialise() const;
+    static Ending endingAfterCut(const QByteArray& text, Ending fileStyle);
 };
+
+// The file's last line had no line end and is no longer last (a key was appended after it).
+// A bare CR at its end would merge with a following LF into one CRLF line end and drop out
+// of the line; a CRLF after it keeps every byte of the line, so it reads back the same.
+ProfileFile::Data::Ending ProfileFile::Data::endingAfterCut(const QByteArray& text, Ending fileStyle)
+{
+    return text.endsWith('\r') ? Ending::CrLf : fileStyle;
+}
 
 void ProfileFile::Data::Section::index()
 {
@@ -206,7 +253,8 @@ QByteArray ProfileFile::Data::serialise() const
     for (const Section& section : sections) {
         for (const Line& line : section.lines) {
             out += line.text;
-            out += endingText((line.ending == Ending::None && &line != last) ? newline : line.ending);
+            out += endingText(line.ending != Ending::None || &line == last ? line.ending
+                                                                           : endingAfterCut(line.text, newline));
         }
     }
     return out;
@@ -216,7 +264,8 @@ ProfileFile::ProfileFile(const QString& path) : d(std::make_unique<Data>())
 {
     d->path = QFileInfo(path).absoluteFilePath();
     QFile file(d->path);
-    if (file.exists()) {
+    d->existed = file.exists();
+    if (d->existed) {
         if (file.open(QIODevice::ReadOnly))
             d->bytes = file.readAll();
         else
@@ -295,15 +344,12 @@ void ProfileFile::flush()
     // A file that exists but could not be read is never replaced: its contents would be lost.
     if (d->unreadable)
         throw refused();
-    QSaveFile file(d->path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw refused();
-    const QByteArray bytes = d->serialise();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const bool inPlace = d->existed && !QFileInfo(targetFolder(d->path)).isWritable();
+    const WriteResult result = writeWholeFile(d->path, d->serialise());
+    if (result != WriteResult::Written) {
+        if (inPlace && result == WriteResult::Failed)
+            putBack(d->path, d->bytes);
         throw refused();
     }
-    if (!file.commit())
-        throw refused();
     d->dirty = false;
 }

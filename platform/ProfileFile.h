@@ -13,7 +13,9 @@
 // - lines the program does not know are kept exactly; a new key is appended to the end of
 //   its section, a new section to the end of the file.
 // The file is read when the object is made (a missing or unreadable file reads as empty)
-// and written only by flush(), atomically, so a failed write leaves the old file intact.
+// and written only by flush(), as a whole: a crash, a full disk or a size limit leaves the
+// old file byte for byte. A writable file in a folder that takes no new file is written in
+// place; should that write fail, the bytes the file held are put back.
 class ProfileFile {
 public:
     explicit ProfileFile(const QString& path);
@@ -27,7 +29,7 @@ public:
     void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     // Writes the file if anything was written to it. Raises FileWriteError
-    // "Unable to write to <full path>" when the system refuses.
+    // "Unable to write to <full path>" when the system refuses or a write fails.
     void flush();
 
 private:

@@ -8,6 +8,6 @@ build="${KESTRUNE_BUILD_DIR:-$top/build}"
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kestrune kestrune-rigsim
-# The settings file lives beside the program.
+# The settings file lives beside the program, in the build folder.
 cd "$build/app"
 exec ./kestrune

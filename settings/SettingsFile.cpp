@@ -2,21 +2,9 @@
 
 #include "platform/IntConversion.h"
 #include "platform/ProfileFile.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "settings/SettingsLocation.h"
 
 namespace {
-
-constexpr char kFileName[] = "RedIzerozi.ini";
-
-QString executableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-}
 
 // An integer key: "0x" in front becomes "$", and a text that is no integer gives the default.
 std::int32_t readInteger(const ProfileFile& file, const char* section, const char* key, std::int32_t defaultValue)
@@ -43,11 +31,6 @@ QByteArray boolText(bool value)
 }
 
 } // namespace
-
-QString settingsFilePath()
-{
-    return QDir(executableDir()).filePath(QString::fromLatin1(kFileName));
-}
 
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement)
 {
@@ -88,5 +71,7 @@ void saveSettings(const QString& path, const TRigSettings& settings, const Windo
     file.writeString("Position", "Left", QByteArray::number(placement.left));
     file.writeString("Position", "Top", QByteArray::number(placement.top));
     file.writeString("Position", "OnTop", boolText(placement.onTop));
+    // The first save in the user's configuration folder makes that folder.
+    makeSettingsFolder(path);
     file.flush();
 }

@@ -14,13 +14,11 @@ struct WindowPlacement {
     bool onTop = false;
 };
 
-// "RedIzerozi.ini" in the folder of the running executable (not the working directory).
-QString settingsFilePath();
-
 // Reads the settings in their fixed order into settings and placement. A power value that
 // is no integer raises ConversionError and stops there: what was read stays, the rest
 // (placement included) is left as it was.
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement);
 
-// Writes all 15 keys in their fixed order; raises FileWriteError "Unable to write to <path>".
+// Writes all 15 keys in their fixed order, making the file's folder when it is missing;
+// raises FileWriteError "Unable to write to <path>" and then leaves the old file as it was.
 void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement);

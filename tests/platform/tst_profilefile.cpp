@@ -6,8 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +35,54 @@ void writeAll(const QString& path, const QByteArray& bytes)
 bool runningAsRoot()
 {
     return geteuid() == 0;
+}
+
+// Runs body in a child process in which no file may grow past limitBytes: a write past the
+// limit fails with EFBIG, as one on a full disk fails with ENOSPC. Returns the child's exit
+// code, or -1 when it did not exit normally.
+int runWithFileSizeLimit(rlim_t limitBytes, const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+        const rlimit limit{limitBytes, limitBytes};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// 0 when flushing the file raises "Unable to write to <path>", 1 when it succeeds, 2 on any
+// other outcome. For a child process, where no QVERIFY can report.
+int flushRaisesUnableToWrite(const QString& path, const QByteArray& value)
+{
+    try {
+        ProfileFile profile(path);
+        profile.writeString("A", "k", value);
+        profile.flush();
+        return 1;
+    } catch (const FileWriteError& error) {
+        return QString::fromUtf8(error.what()) == QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path)
+                   ? 0
+                   : 2;
+    } catch (...) {
+        return 2;
+    }
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -58,7 +111,14 @@ private slots:
     void nothingWrittenLeavesFileAlone();
     void tenMegabyteFileLoads();
     void unreadableFileReadsAsEmptyAndIsNotReplaced();
-    void readOnlyFolderRefusesWrite();
+    void readOnlyFileInReadOnlyFolderRefusesWrite();
+    void writableFileInReadOnlyFolderIsSavedInPlace();
+    void failedWriteLeavesOldFile_data();
+    void failedWriteLeavesOldFile();
+    void failedWriteInPlacePutsOldBytesBack();
+    void symlinkedFileIsWrittenThroughAndStaysALink();
+    void cutCrLineKeepsItsBytes_data();
+    void cutCrLineKeepsItsBytes();
     void pathThatIsADirectoryRefusesWrite();
     void parentThatIsAFileRefusesWrite();
 
@@ -379,12 +439,13 @@ void TestProfileFile::unreadableFileReadsAsEmptyAndIsNotReplaced()
     QCOMPARE(readAll(filePath()), before);
 }
 
-void TestProfileFile::readOnlyFolderRefusesWrite()
+void TestProfileFile::readOnlyFileInReadOnlyFolderRefusesWrite()
 {
     if (runningAsRoot())
-        QSKIP("folder permissions do not stop root from writing");
+        QSKIP("file and folder permissions do not stop root from writing");
     const QByteArray before = "[A]\r\nk=1\r\n";
     writeAll(filePath(), before);
+    QVERIFY(QFile::setPermissions(filePath(), QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
 
     ProfileFile profile(filePath());
@@ -398,7 +459,140 @@ void TestProfileFile::readOnlyFolderRefusesWrite()
     }
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(readAll(filePath()), before);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
+    QCOMPARE(filesIn(m_dir->path()), QStringList{QStringLiteral("test.ini")});
+}
+
+// A settings file the operator may write, in a folder where no new file can be made (a
+// program folder owned by someone else): it is written over in place.
+void TestProfileFile::writableFileInReadOnlyFolderIsSavedInPlace()
+{
+    if (runningAsRoot())
+        QSKIP("folder permissions do not stop root from making a file; the in-place fallback is never needed");
+    writeAll(filePath(), "; note\n[A]\nk=1\n");
+    const ino_t inode = inodeOf(filePath());
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    ProfileFile profile(filePath());
+    profile.writeString("A", "k", "2");
+    profile.writeString("A", "j", "3");
+    profile.flush();
+
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(readAll(filePath()), QByteArray("; note\n[A]\nk=2\nj=3\n"));
+    QCOMPARE(inodeOf(filePath()), inode);
+    QCOMPARE(filesIn(m_dir->path()), QStringList{QStringLiteral("test.ini")});
+}
+
+void TestProfileFile::failedWriteLeavesOldFile_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file before
+    QTest::addColumn<int>("limitBytes");
+    QTest::addColumn<int>("valueBytes");
+
+    const QByteArray small = "; the operator's note\r\n[A]\r\nk=1\r\n[B]\r\nkeep=me\r\n";
+    // Small enough to sit in the write buffer: the failure shows only at the flush.
+    QTest::newRow("buffered write past the limit") << small << 200 << 300;
+    QTest::newRow("limit at the old size") << small << int(small.size()) << 100;
+    // Larger than the write buffer: the write itself fails part way.
+    QTest::newRow("large write past the limit") << small << 40000 << 100000;
+    QTest::newRow("old file larger than the new") << small + QByteArray(5000, ';') + "\r\n" << 1000 << 2000;
+    QTest::newRow("no file before") << QByteArray() << 10 << 100;
+}
+
+void TestProfileFile::failedWriteLeavesOldFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, limitBytes);
+    QFETCH(int, valueBytes);
+    if (!before.isNull())
+        writeAll(filePath(), before);
+
+    const int outcome = runWithFileSizeLimit(
+        rlim_t(limitBytes), [&] { return flushRaisesUnableToWrite(filePath(), QByteArray(valueBytes, 'v')); });
+    QCOMPARE(outcome, 0);
+    if (before.isNull()) {
+        QCOMPARE(filesIn(m_dir->path()), QStringList());
+    } else {
+        QCOMPARE(readAll(filePath()), before);
+        QCOMPARE(filesIn(m_dir->path()), QStringList{QStringLiteral("test.ini")}); // no temporary file left
+    }
+
+    // The same write with no limit succeeds: the failure above was the limit's.
+    QCOMPARE(flushRaisesUnableToWrite(filePath(), QByteArray(valueBytes, 'v')), 1);
+    QCOMPARE(ProfileFile(filePath()).readString("A", "k", "d"), QByteArray(qMin(valueBytes, 2047), 'v'));
+}
+
+void TestProfileFile::failedWriteInPlacePutsOldBytesBack()
+{
+    if (runningAsRoot())
+        QSKIP("folder permissions do not stop root from making a file; the in-place fallback is never needed");
+    const QByteArray before = "[A]\nk=1\n[B]\nkeep=me\n";
+    writeAll(filePath(), before);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    const int outcome =
+        runWithFileSizeLimit(100, [&] { return flushRaisesUnableToWrite(filePath(), QByteArray(500, 'v')); });
+
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(outcome, 0);
+    QCOMPARE(readAll(filePath()), before);
+}
+
+// A settings file kept elsewhere and linked into place (as dotfile managers do).
+void TestProfileFile::symlinkedFileIsWrittenThroughAndStaysALink()
+{
+    const QString target = m_dir->filePath(QStringLiteral("kept/real.ini"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kept")));
+    writeAll(target, "[A]\nk=1\n");
+    QVERIFY(QFile::link(target, filePath()));
+
+    ProfileFile profile(filePath());
+    QCOMPARE(profile.readString("A", "k", "d"), QByteArray("1"));
+    profile.writeString("A", "k", "2");
+    profile.flush();
+
+    QVERIFY(QFileInfo(filePath()).isSymLink());
+    QCOMPARE(readAll(target), QByteArray("[A]\nk=2\n"));
+}
+
+void TestProfileFile::cutCrLineKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("lf file") << QByteArray("[A]\nk=v\r") << QByteArray("A") << QByteArray("[A]\nk=v\r\r\nj=2\n");
+    QTest::newRow("crlf file") << QByteArray("[A]\r\nk=v\r") << QByteArray("A")
+                               << QByteArray("[A]\r\nk=v\r\r\nj=2\r\n");
+    QTest::newRow("only line") << QByteArray("k=v\r") << QByteArray("A") << QByteArray("k=v\r\r\n\n[A]\nj=2\n");
+    QTest::newRow("new section after it")
+        << QByteArray("[A]\nk=v\r") << QByteArray("B") << QByteArray("[A]\nk=v\r\r\n\n[B]\nj=2\n");
+    QTest::newRow("cut section header") << QByteArray("[A]\nk=v\n[B]\r") << QByteArray("B")
+                                        << QByteArray("[A]\nk=v\n[B]\r\r\nj=2\n");
+    QTest::newRow("cut without cr") << QByteArray("[A]\nk=v") << QByteArray("A") << QByteArray("[A]\nk=v\nj=2\n");
+}
+
+// The file's last line ends in a bare CR with no LF, and a key is appended after it: the
+// line keeps every byte, so its value reads back the same.
+void TestProfileFile::cutCrLineKeepsItsBytes()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, after);
+    writeAll(filePath(), before);
+    const QByteArray valueBefore = ProfileFile(filePath()).readString("A", "k", "d");
+
+    ProfileFile profile(filePath());
+    profile.writeString(section, "j", "2");
+    profile.flush();
+
+    QCOMPARE(readAll(filePath()), after);
+    QCOMPARE(ProfileFile(filePath()).readString("A", "k", "d"), valueBefore);
+    // A second save changes nothing more.
+    ProfileFile again(filePath());
+    again.writeString(section, "j", "2");
+    again.flush();
+    QCOMPARE(readAll(filePath()), after);
 }
 
 void TestProfileFile::pathThatIsADirectoryRefusesWrite()

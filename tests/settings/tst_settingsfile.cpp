@@ -1,12 +1,15 @@
 #include "platform/KestruneError.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +97,10 @@ private slots:
     void saveThenLoadRoundTrip();
     void refusedWriteNamesTheFile();
     void filePathIsBesideTheExecutable();
+    void fileBesideAWritableProgramFolder();
+    void fileBesideAReadOnlyProgramFolderThatHoldsIt();
+    void fileInConfigFolderWhenProgramFolderIsReadOnly();
+    void firstSaveMakesTheConfigFolder();
 
 private:
     QString filePath() const { return m_dir->filePath(QStringLiteral("RedIzerozi.ini")); }
@@ -399,11 +406,75 @@ void TestSettingsFile::refusedWriteNamesTheFile()
 
 void TestSettingsFile::filePathIsBesideTheExecutable()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RedIzerozi.ini"));
+    // The test program's folder stands for the program's; when this runs as a user who may
+    // not write there, the file goes to that user's configuration folder instead.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    const QString expected = QFileInfo(programDir).isWritable()
+                                 ? QDir(programDir).filePath(QStringLiteral("RedIzerozi.ini"))
+                                 : m_dir->filePath(QStringLiteral("config/kestrune/RedIzerozi.ini"));
     const QString previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    QCOMPARE(settingsFilePath(), beside);
+    QCOMPARE(settingsFilePath(), expected);
     QDir::setCurrent(previousDir);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A program folder where the operator may write (a copy unpacked into a folder of its own):
+// the settings live beside the program, whatever the configuration folder holds.
+void TestSettingsFile::fileBesideAWritableProgramFolder()
+{
+    const QString program = m_dir->filePath(QStringLiteral("program"));
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/kestrune")));
+    writeAll(config + QStringLiteral("/kestrune/RedIzerozi.ini"), "");
+    QCOMPARE(chooseSettingsFilePath(program, config), program + QStringLiteral("/RedIzerozi.ini"));
+}
+
+// A portable copy in a folder the operator may no longer write to keeps using its own file.
+void TestSettingsFile::fileBesideAReadOnlyProgramFolderThatHoldsIt()
+{
+    const QString program = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(program));
+    writeAll(program + QStringLiteral("/RedIzerozi.ini"), "[Position]\nLeft=1\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString chosen = chooseSettingsFilePath(program, m_dir->filePath(QStringLiteral("config")));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(chosen, program + QStringLiteral("/RedIzerozi.ini"));
+}
+
+// Installed the usual way, in a folder the operator cannot write to and without a settings
+// file: the settings go to the operator's configuration folder.
+void TestSettingsFile::fileInConfigFolderWhenProgramFolderIsReadOnly()
+{
+    if (geteuid() == 0)
+        QSKIP("folder permissions do not stop root: every program folder is writable for root");
+    const QString program = m_dir->filePath(QStringLiteral("program"));
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString chosen = chooseSettingsFilePath(program, config);
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(chosen, config + QStringLiteral("/kestrune/RedIzerozi.ini"));
+    QVERIFY(!QFileInfo::exists(config)); // nothing is made until the first save
+}
+
+void TestSettingsFile::firstSaveMakesTheConfigFolder()
+{
+    const QString config = m_dir->filePath(QStringLiteral("home/.config"));
+    const QString path = config + QStringLiteral("/kestrune/RedIzerozi.ini");
+    TRigSettings settings;
+    WindowPlacement placement;
+    loadSettings(path, settings, placement);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("home"))));
+
+    saveSettings(path, settings, placement);
+    QCOMPARE(readAll(path), kDefaultFile);
+    // Folders made for the settings are the operator's alone, as configuration folders are.
+    for (const QString& folder : {config, config + QStringLiteral("/kestrune")})
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteOther | QFile::ReadOther),
+                 QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -1,0 +1,118 @@
+// The command line: what --help, --version and a mistyped option answer, read by the unit
+// and by the built program started with no display at all.
+#include "app/CommandLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void helpNamesTheOptionsButNotQtsOwn();
+    void builtProgramAnswersWithoutADisplay_data();
+    void builtProgramAnswersWithoutADisplay();
+};
+
+void TestCommandLine::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: the program runs
+    QTest::addColumn<QString>("out");  // what stdout starts with
+    QTest::addColumn<QString>("err");
+
+    const QString tryHelp = QStringLiteral("Try 'kestrune --help' for more information.\n");
+    QTest::newRow("nothing") << QStringList() << -1 << QString() << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QStringLiteral("Usage: kestrune [options]\n") << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QStringLiteral("Usage: kestrune [options]\n") << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("Kestrune 1.02\n") << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << QStringLiteral("Kestrune 1.02\n") << QString();
+    QTest::newRow("help before version") << QStringList{"--version", "--help"} << 0
+                                         << QStringLiteral("Usage: kestrune [options]\n") << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
+                                    << QStringLiteral("kestrune: Unknown option 'bogus'.\n") + tryHelp;
+    QTest::newRow("unknown short option")
+        << QStringList{"-x"} << 2 << QString() << QStringLiteral("kestrune: Unknown option 'x'.\n") + tryHelp;
+    QTest::newRow("unknown beside help") << QStringList{"--help", "--bogus"} << 2 << QString()
+                                         << QStringLiteral("kestrune: Unknown option 'bogus'.\n") + tryHelp;
+    QTest::newRow("stray argument") << QStringList{"RedIzerozi.ini"} << 2 << QString()
+                                    << QStringLiteral("kestrune: unexpected argument 'RedIzerozi.ini'\n") + tryHelp;
+    QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"} << -1 << QString() << QString();
+    QTest::newRow("Qt's --style=") << QStringList{"--style=fusion", "-reverse"} << -1 << QString() << QString();
+    QTest::newRow("Qt's option without its value")
+        << QStringList{"-platform"} << 2 << QString()
+        << QStringLiteral("kestrune: Missing value after '-platform'.\n") + tryHelp;
+}
+
+void TestCommandLine::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const CommandLine::Outcome outcome = CommandLine::parse(QStringList{"/usr/bin/kestrune"} + arguments);
+    QCOMPARE(outcome.exitCode.value_or(-1), exitCode);
+    QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
+    QCOMPARE(outcome.out.isEmpty(), out.isEmpty());
+    QCOMPARE(outcome.err, err);
+}
+
+void TestCommandLine::helpNamesTheOptionsButNotQtsOwn()
+{
+    const QString help = CommandLine::parse({"kestrune", "--help"}).out;
+    QVERIFY2(help.contains("-h, --help") && help.contains("-v, --version"), qPrintable(help));
+    QVERIFY2(!help.contains("--platform") && !help.contains("--style") && !help.contains("<executable_name>"),
+             qPrintable(help));
+}
+
+void TestCommandLine::builtProgramAnswersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: kestrune [options]\n") << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Kestrune 1.02\n") << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
+                                    << QByteArray("kestrune: Unknown option 'bogus'.\n"
+                                                  "Try 'kestrune --help' for more information.\n");
+}
+
+void TestCommandLine::builtProgramAnswersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    // The program in a folder of its own, run from another one, with no display of any kind:
+    // it answers, and neither folder gains a file.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("program") && QDir(dir.path()).mkdir("work"));
+    const QString program = dir.filePath("program/kestrune");
+    QVERIFY(QFile::copy(KESTRUNE_PATH, program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.filePath("work"));
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(15000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QByteArray stdOut = process.readAllStandardOutput();
+    QVERIFY2(stdOut.startsWith(out) && stdOut.isEmpty() == out.isEmpty(), stdOut.constData());
+    QCOMPARE(process.readAllStandardError(), err);
+    QCOMPARE(QDir(dir.filePath("program")).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrune"});
+    QCOMPARE(QDir(dir.filePath("work")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(!QFileInfo::exists(dir.filePath("config")));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
