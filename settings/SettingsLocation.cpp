@@ -20,13 +20,22 @@ QString programDir()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
+// /usr holds programs and data that only the system's package tools change (read-only data
+// by the file-system hierarchy's rules): a program installed there, even run by root who may
+// write anywhere, keeps its settings in the user's configuration folder.
+bool isSystemFolder(const QString& folder)
+{
+    const QString path = QDir(folder).absolutePath();
+    return path == QLatin1String("/usr") || path.startsWith(QLatin1String("/usr/"));
+}
+
 } // namespace
 
 QString chooseSettingsFilePath(const QString& programDir, const QString& configHome)
 {
     const QString fileName = QString::fromLatin1(kFileName);
     const QString beside = QDir(programDir).absoluteFilePath(fileName);
-    if (QFileInfo(programDir).isWritable() || QFileInfo::exists(beside))
+    if (QFileInfo::exists(beside) || (QFileInfo(programDir).isWritable() && !isSystemFolder(programDir)))
         return beside;
     return QDir(configHome).absoluteFilePath(QString::fromLatin1(kFolderName) + QLatin1Char('/') + fileName);
 }

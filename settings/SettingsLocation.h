@@ -4,11 +4,11 @@
 
 // Where the settings file "RedIzerozi.ini" lives.
 //
-// Beside the program when the program's folder is writable or already holds the file, so a
-// copy unpacked into a folder of its own (a portable copy) keeps its settings with it.
-// Otherwise, as for a program installed into a system folder, in the user's configuration
-// folder: <configHome>/kestrune/RedIzerozi.ini, where configHome is $XDG_CONFIG_HOME or
-// ~/.config. That file and its folder are made by the first save.
+// Beside the program when the program's folder already holds the file, or is writable and
+// not under /usr, so a copy unpacked into a folder of its own (a portable copy) keeps its
+// settings with it. Otherwise, as for a program installed into a system folder, in the
+// user's configuration folder: <configHome>/kestrune/RedIzerozi.ini, where configHome is
+// $XDG_CONFIG_HOME or ~/.config. That file and its folder are made by the first save.
 QString chooseSettingsFilePath(const QString& programDir, const QString& configHome);
 
 // The settings file of the running program: its own folder, the user's configuration folder.

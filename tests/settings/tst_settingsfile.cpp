@@ -100,6 +100,7 @@ private slots:
     void fileBesideAWritableProgramFolder();
     void fileBesideAReadOnlyProgramFolderThatHoldsIt();
     void fileInConfigFolderWhenProgramFolderIsReadOnly();
+    void fileInConfigFolderForAProgramUnderUsr();
     void firstSaveMakesTheConfigFolder();
 
 private:
@@ -458,6 +459,17 @@ void TestSettingsFile::fileInConfigFolderWhenProgramFolderIsReadOnly()
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(chosen, config + QStringLiteral("/kestrune/RedIzerozi.ini"));
     QVERIFY(!QFileInfo::exists(config)); // nothing is made until the first save
+}
+
+// Installed under /usr and run by root, who may write there: still the configuration folder,
+// never a file among the system's programs.
+void TestSettingsFile::fileInConfigFolderForAProgramUnderUsr()
+{
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    QCOMPARE(chooseSettingsFilePath(QStringLiteral("/usr/bin"), config),
+             config + QStringLiteral("/kestrune/RedIzerozi.ini"));
+    QCOMPARE(chooseSettingsFilePath(QStringLiteral("/usr/local/bin"), config),
+             config + QStringLiteral("/kestrune/RedIzerozi.ini"));
 }
 
 void TestSettingsFile::firstSaveMakesTheConfigFolder()
