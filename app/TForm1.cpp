@@ -65,6 +65,13 @@ TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory,
         icon.addFile(QStringLiteral(":/icons/kestrune-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
 
+    // The LCD font comes from the program's own data (no file is written anywhere). It is
+    // registered before the controls are made, so the self-sizing labels are measured once,
+    // in their own face.
+    QFile lcdFont(QString::fromLatin1(kFontResource));
+    lcdFont.open(QIODevice::ReadOnly);
+    m_lcdFont.registerFontData(lcdFont.readAll());
+
     createControls();
     RigServer = new TOmniRigX(std::move(serverFactory), this);
     createControllers(rigSettings);
@@ -282,13 +289,6 @@ void TForm1::wireEvents()
 
 void TForm1::FormCreate()
 {
-    // The LCD font is registered from the program's own data; no file is written.
-    QFile resource(QString::fromLatin1(kFontResource));
-    resource.open(QIODevice::ReadOnly);
-    m_lcdFont.registerFontData(resource.readAll());
-    for (ClickableLabel* label : {Label2, Label6, Label7, Label8, Label1, Label3})
-        label->setCaption(label->text()); // fit the self-sizing labels to the registered font
-
     LoadSettings();
     m_settingsWhole = true;
     applyStayOnTop(m_onTopChecked);
