@@ -118,7 +118,8 @@ void TestRigsimPty::garbageEndsInTerminator()
     QCOMPARE(noise.indexOf(';'), 13); // as long as the reply it replaces
 
     // The rig took the set all the same.
-    QCOMPARE(simulator.control("state"), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode=2 power=050"));
+    QCOMPARE(simulator.control("state"),
+             QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"));
     QCOMPARE(simulator.control("garbage off"), QByteArray());
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
@@ -133,7 +134,8 @@ void TestRigsimPty::silentRigStillTakesCommands()
 
     QVERIFY(line.send("FB00007010000;FR1;ID;"));
     // The control answer comes after the simulator handled what was already on the line.
-    QCOMPARE(simulator.control("state"), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode=2 power=050"));
+    QCOMPARE(simulator.control("state"),
+             QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050"));
     QCOMPARE(simulator.control("silent off"), QByteArray());
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
