@@ -1,7 +1,7 @@
 // The simulator driven by Hamlib's own rigctl with the TS-2000 backend (model 2014), the way
 // rigctld drives it behind Kestrune.
 
-#include "SimulatorProcess.h"
+#include "support/RigStation.h"
 
 #include <QFile>
 #include <QProcess>
@@ -103,10 +103,11 @@ void TestRigsimHamlib::rigctlCommands()
     QFETCH(QList<QByteArray>, output);
     QFETCH(QByteArray, state);
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--freq-a", "7074000", "--freq-b", "7076000"}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(),
+                         QStringList({"--freq-a", "7074000", "--freq-b", "7076000"}));
+    QVERIFY(simulator.ready());
     for (const QByteArray& line : controlLines)
-        QCOMPARE(simulator.control(line), QByteArray());
+        QVERIFY(simulator.controlOk(line));
 
     const RigctlRun run = runRigctl(simulator.device(), commands);
     QCOMPARE(run.exitCode, 0);
@@ -115,7 +116,7 @@ void TestRigsimHamlib::rigctlCommands()
         if (output[i] != "*")
             QCOMPARE(run.lines[i], output[i]);
     }
-    QCOMPARE(simulator.control("state"), state);
+    QCOMPARE(simulator.state(), state);
 }
 
 void TestRigsimHamlib::logsEveryCommand()
@@ -129,8 +130,8 @@ void TestRigsimHamlib::logsEveryCommand()
         earlier.write("earlier line\n");
     }
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--log", logPath}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), logPath);
+    QVERIFY(simulator.ready());
     const RigctlRun run = runRigctl(simulator.device(), {"F", "14075000", "W", "EX048;", ";"});
     QCOMPARE(run.exitCode, 0);
 
@@ -161,17 +162,17 @@ void TestRigsimHamlib::faultModes()
     QFETCH(QByteArray, onLine);
     QFETCH(QByteArray, offLine);
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start(arguments));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList(arguments));
+    QVERIFY(simulator.ready());
     if (!onLine.isEmpty())
-        QCOMPARE(simulator.control(onLine), QByteArray());
+        QVERIFY(simulator.controlOk(onLine));
 
     const RigctlRun failed = runRigctl(simulator.device(), {"f"});
     QVERIFY(failed.exitCode != 0);
     QVERIFY(!failed.lines.contains("14074000"));
 
     // The rig recovers as soon as the fault ends.
-    QCOMPARE(simulator.control(offLine), QByteArray());
+    QVERIFY(simulator.controlOk(offLine));
     const RigctlRun recovered = runRigctl(simulator.device(), {"f"});
     QCOMPARE(recovered.exitCode, 0);
     QCOMPARE(recovered.lines, QList<QByteArray>{"14074000"});
