@@ -20,15 +20,14 @@ void CustomCommands::send(const QByteArray& command, int replyLength, const QByt
     // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
     const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
     const int length = std::min(replyLength, MaxReplyLength);
-    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length),
-                [this, command, replyEnd, length](const RigctldReply& reply) {
-                    if (!reply.hasRigReply)
-                        return;
-                    if (!replyEnd.isEmpty() ? !reply.rigReply.endsWith(replyEnd)
-                                            : length > 0 && reply.rigReply.size() != length)
-                        return; // an incomplete reply is no reply
-                    emit replied(command, reply.rigReply);
-                });
+    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length), [this, command, replyEnd,
+                                                                            length](const RigctldReply& reply) {
+        if (!reply.hasRigReply)
+            return;
+        if (!replyEnd.isEmpty() ? !reply.rigReply.endsWith(replyEnd) : length > 0 && reply.rigReply.size() != length)
+            return; // an incomplete reply is no reply
+        emit replied(command, reply.rigReply);
+    });
 }
 
 void CustomCommands::hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs)

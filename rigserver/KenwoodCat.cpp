@@ -36,7 +36,7 @@ std::optional<Info> parseInfo(const QByteArray& reply)
     // IF, 11 digits of frequency, 5 of step, 5 of RIT/XIT offset, RIT, XIT, memory bank and
     // channel (3), TX/RX, mode (29), function: the receiving VFO (30), scan, split (32),
     // tone, tone number (2), shift, ';'.
-    if (reply.size() != 38 || !reply.startsWith("IF") || !reply.endsWith(';'))
+    if (reply.size() != InfoLength || !reply.startsWith("IF") || !reply.endsWith(';'))
         return std::nullopt;
     const QByteArray freq = reply.mid(2, 11);
     if (!allDigits(freq))
@@ -57,7 +57,7 @@ QByteArray readFreq(Vfo vfo)
 std::optional<std::int64_t> parseFreq(Vfo vfo, const QByteArray& reply)
 {
     const QByteArray head = QByteArray("F") + vfoLetter(vfo);
-    if (reply.size() != 14 || !reply.startsWith(head) || !reply.endsWith(';') || !allDigits(reply.mid(2, 11)))
+    if (reply.size() != FreqLength || !reply.startsWith(head) || !reply.endsWith(';') || !allDigits(reply.mid(2, 11)))
         return std::nullopt;
     return reply.mid(2, 11).toLongLong();
 }
@@ -84,10 +84,10 @@ struct DigitMode {
     const char* alsoFits[3];
 };
 const DigitMode digitModes[] = {
-    {'1', "LSB", {"PKTLSB", nullptr, nullptr}},   {'2', "USB", {"PKTUSB", nullptr, nullptr}},
-    {'3', "CW", {"CWN", nullptr, nullptr}},       {'4', "FM", {"PKTFM", "FMN", "PKTFMN"}},
-    {'5', "AM", {"PKTAM", "AMN", nullptr}},       {'6', "RTTY", {"PKTLSB", "PKTUSB", nullptr}},
-    {'7', "CWR", {nullptr, nullptr, nullptr}},    {'9', "RTTYR", {"PKTUSB", "PKTLSB", nullptr}},
+    {'1', "LSB", {"PKTLSB", nullptr, nullptr}}, {'2', "USB", {"PKTUSB", nullptr, nullptr}},
+    {'3', "CW", {"CWN", nullptr, nullptr}},     {'4', "FM", {"PKTFM", "FMN", "PKTFMN"}},
+    {'5', "AM", {"PKTAM", "AMN", nullptr}},     {'6', "RTTY", {"PKTLSB", "PKTUSB", nullptr}},
+    {'7', "CWR", {nullptr, nullptr, nullptr}},  {'9', "RTTYR", {"PKTUSB", "PKTLSB", nullptr}},
 };
 } // namespace
 

@@ -43,6 +43,9 @@ QByteArray selectVfos(Vfo rx, Vfo tx);
 QByteArray transmitVfo(Vfo tx);
 
 inline const QByteArray readInfo = QByteArrayLiteral("IF;");
+// The lengths of the answers to "IF;" and to "FA;"/"FB;".
+inline constexpr int InfoLength = 38;
+inline constexpr int FreqLength = 14;
 
 // The mode digits of "MD" and "IF;": 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 RTTY (FSK), 7 CWR,
 // 9 RTTYR. The Hamlib name of a digit (empty for another digit), and the digit of a Hamlib

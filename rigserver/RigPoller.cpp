@@ -13,7 +13,9 @@ namespace {
 
 // On Kenwood rigs the mode is read through Hamlib at least every this many rounds (a data
 // mode may change without the mode digit of "IF;" changing).
-constexpr int ModeEveryRounds = 4;
+constexpr int ModeEveryRounds = 8;
+// A round still open after this long gets a sentinel behind it (see tick()).
+constexpr int SentinelAfterMs = 1000;
 
 std::int32_t clampFreq(double freqHz)
 {
@@ -90,10 +92,19 @@ void RigPoller::tick()
             setProblem(RigctldDiagnosis::rigDoesNotAnswer());
         setOnline(false);
     }
-    if (m_roundOpen)
-        m_pollAgain = true;
-    else
+    if (!m_roundOpen) {
         startRound();
+        return;
+    }
+    m_pollAgain = true;
+    // A round that takes long may wait for a reply lost in a broken stream. rigctld answers
+    // \chk_vfo without asking the rig, in turn: when its answer comes, every request before it
+    // has been answered or was lost (and is then finished as such), so no round waits for ever.
+    // A sentinel whose own answer was mangled is followed by another.
+    if (m_link.nowMs() - m_round.lastSentinelMs > SentinelAfterMs) {
+        m_round.lastSentinelMs = m_link.nowMs();
+        m_link.send(RigctldCommands::checkVfoMode(), {});
+    }
 }
 
 void RigPoller::pollSoon()
@@ -111,6 +122,7 @@ void RigPoller::startRound()
     m_roundOpen = true;
     m_round = Round{};
     m_round.serial = m_nextSerial++;
+    m_round.lastSentinelMs = m_link.nowMs();
     m_round.reading = m_cache.reported();
     m_round.probe = !m_online && !m_probeAnswered;
     if (kenwood())
@@ -123,9 +135,8 @@ quint64 RigPoller::ask(const RigctldCommand& command, void (RigPoller::*take)(Ro
 {
     ++m_round.expected;
     const quint64 serial = m_round.serial;
-    const quint64 id = m_link.send(command, [this, serial, take](const RigctldReply& reply) {
-        answered(serial, reply, take);
-    });
+    const quint64 id =
+        m_link.send(command, [this, serial, take](const RigctldReply& reply) { answered(serial, reply, take); });
     if (m_round.firstId == 0)
         m_round.firstId = id;
     return id;
@@ -143,11 +154,16 @@ void RigPoller::answered(quint64 serial, const RigctldReply& reply,
 
 void RigPoller::startKenwoodRound(bool probe)
 {
-    ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, true, 0), &RigPoller::takeKenwoodInfo);
-    if (probe)
+    if (probe) {
+        ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, true, 0), &RigPoller::takeKenwoodInfo);
         return;
+    }
+    // "IF;" and the other VFO's "FA;"/"FB;" in one request: rigctld reads both answers by
+    // their length, so a round is one request and one reply.
     m_round.otherAsked = otherVfo(m_lastRx == Vfo::Unknown ? Vfo::A : m_lastRx);
-    ask(RigctldCommands::sendRaw(KenwoodCat::readFreq(m_round.otherAsked), true, 0), &RigPoller::takeKenwoodFreq);
+    ask(RigctldCommands::sendRaw(KenwoodCat::readInfo + KenwoodCat::readFreq(m_round.otherAsked), false,
+                                 KenwoodCat::InfoLength + KenwoodCat::FreqLength),
+        &RigPoller::takeKenwoodInfoAndFreq);
     if (m_modeDue || m_roundsSinceMode + 1 >= ModeEveryRounds) {
         m_round.modeAsked = true;
         ask(RigctldCommands::getMode(m_link.vfoMode()), &RigPoller::takeMode);
@@ -177,35 +193,47 @@ void RigPoller::fail(Round& round, const RigctldReply& reply)
         setProblem(problem);
 }
 
-void RigPoller::takeKenwoodInfo(Round& round, const RigctldReply& reply)
+bool RigPoller::takeInfo(Round& round, const QByteArray& answer)
 {
-    const std::optional<KenwoodCat::Info> info =
-        reply.ok() && reply.hasRigReply ? KenwoodCat::parseInfo(reply.rigReply) : std::nullopt;
-    if (!info || info->rx == Vfo::Unknown) {
-        if (reply.ok())
-            setProblem(RigctldDiagnosis::rigDoesNotAnswer());
-        return fail(round, reply);
-    }
+    const std::optional<KenwoodCat::Info> info = KenwoodCat::parseInfo(answer);
+    if (!info || info->rx == Vfo::Unknown)
+        return false;
     m_lastAnswerMs = m_link.nowMs();
     round.reading.rx = info->rx;
     round.reading.tx = info->split ? otherVfo(info->rx) : info->rx;
     setFreq(round.reading, info->rx, clampFreq(double(info->freqHz)));
-    // Each VFO has a mode of its own: a new receiving VFO or mode digit is read through Hamlib.
     round.modeDigit = info->modeDigit;
+    // Each VFO has a mode of its own: after a change of receiving VFO or mode digit, what
+    // Hamlib said of the mode is out of date until the next round reads it again.
     if (!round.probe && !round.modeAsked && (info->rx != m_lastRx || info->modeDigit != m_lastModeDigit)) {
-        round.modeAsked = true;
-        ask(RigctldCommands::getMode(m_link.vfoMode()), &RigPoller::takeMode);
+        m_hamlibModeName.clear();
+        m_modeDue = true;
+        m_pollAgain = true;
+    }
+    return true;
+}
+
+void RigPoller::takeKenwoodInfo(Round& round, const RigctldReply& reply)
+{
+    if (!reply.ok() || !reply.hasRigReply || !takeInfo(round, reply.rigReply)) {
+        if (reply.ok())
+            setProblem(RigctldDiagnosis::rigDoesNotAnswer());
+        fail(round, reply);
     }
 }
 
-void RigPoller::takeKenwoodFreq(Round& round, const RigctldReply& reply)
+void RigPoller::takeKenwoodInfoAndFreq(Round& round, const RigctldReply& reply)
 {
-    const std::optional<std::int64_t> freqHz = reply.ok() && reply.hasRigReply
-                                                   ? KenwoodCat::parseFreq(round.otherAsked, reply.rigReply)
-                                                   : std::nullopt;
-    if (!freqHz)
+    const QByteArray answer = reply.rigReply;
+    const std::optional<std::int64_t> freqHz =
+        reply.ok() && reply.hasRigReply && answer.size() == KenwoodCat::InfoLength + KenwoodCat::FreqLength
+            ? KenwoodCat::parseFreq(round.otherAsked, answer.mid(KenwoodCat::InfoLength))
+            : std::nullopt;
+    if (!freqHz || !takeInfo(round, answer.left(KenwoodCat::InfoLength))) {
+        if (reply.ok())
+            setProblem(RigctldDiagnosis::rigDoesNotAnswer());
         return fail(round, reply);
-    m_lastAnswerMs = m_link.nowMs();
+    }
     setFreq(round.reading, round.otherAsked, clampFreq(double(*freqHz)));
 }
 
@@ -267,10 +295,13 @@ void RigPoller::finishRound()
         round.reading.tx = tx;
     }
     // The other VFO was asked from the previous round's receiving VFO; when that has changed
-    // the round read the receiving VFO twice and is read again.
-    if (!round.failed && !round.probe && kenwood() && round.otherAsked == round.reading.rx) {
-        m_lastRx = round.reading.rx;
+    // the round read the receiving VFO twice: the other VFO keeps the frequency the previous
+    // round read, and the rig is read again at once. A first round that did so is not used.
+    const bool otherUnread = !round.failed && !round.probe && kenwood() && round.otherAsked == round.reading.rx;
+    if (otherUnread)
         m_pollAgain = true;
+    if (otherUnread && m_cache.reported().rx == Vfo::Unknown) {
+        m_lastRx = round.reading.rx;
     } else if (round.failed) {
         // The tick decides when a rig that keeps failing is offline.
         m_probeAnswered = false;

@@ -11,9 +11,9 @@ class RigctldLink;
 // Poll rounds and the cache. Every poll interval it reads the rig through the link, pipelined,
 // and hands what it read to the cache; each round that changes what the rig reported raises
 // paramsChanged. On rigs of Hamlib's Kenwood backend a round is the rig's own "IF;" (the
-// receiving VFO, its frequency and mode, split) and the other VFO's "FA;"/"FB;", with Hamlib's
-// mode read when the mode may have changed; elsewhere Hamlib's frequency, VFO, split and mode
-// reads.
+// receiving VFO, its frequency and mode digit, split) and the other VFO's "FA;"/"FB;" in one
+// request, with Hamlib's mode read every few rounds and after the mode may have changed;
+// elsewhere Hamlib's frequency, VFO, split and mode reads.
 //
 // The rig is online while it answers. It goes offline when nothing has answered for
 // OfflineAfterMs (a slow rig is not offline: its answers keep coming) or at once when the link
@@ -48,6 +48,7 @@ private:
     struct Round {
         quint64 serial = 0;
         quint64 firstId = 0;
+        qint64 lastSentinelMs = 0; // when the round began, or its last sentinel went out
         int expected = 0;
         int answered = 0;
         bool failed = false;
@@ -65,8 +66,9 @@ private:
     void startHamlibRound(bool probe);
     quint64 ask(const struct RigctldCommand& command, void (RigPoller::*take)(Round&, const RigctldReply&));
     void answered(quint64 serial, const RigctldReply& reply, void (RigPoller::*take)(Round&, const RigctldReply&));
+    bool takeInfo(Round& round, const QByteArray& answer);
     void takeKenwoodInfo(Round& round, const RigctldReply& reply);
-    void takeKenwoodFreq(Round& round, const RigctldReply& reply);
+    void takeKenwoodInfoAndFreq(Round& round, const RigctldReply& reply);
     void takeFreqA(Round& round, const RigctldReply& reply);
     void takeFreqB(Round& round, const RigctldReply& reply);
     void takeVfo(Round& round, const RigctldReply& reply);

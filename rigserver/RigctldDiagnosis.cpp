@@ -36,8 +36,7 @@ QString fromRigctldLine(const QByteArray& line, const QString& device, int port)
     if (line.contains("Device or resource busy"))
         return QStringLiteral("%1 is in use by another program").arg(where);
     if (line.contains("Address already in use"))
-        return QStringLiteral("Another program uses port %1: choose another port in the rig server settings")
-            .arg(port);
+        return QStringLiteral("Another program uses port %1: choose another port in the rig server settings").arg(port);
     if (line.contains("Communication timed out") || line.contains("no response from rig"))
         return rigDoesNotAnswer();
     return {};

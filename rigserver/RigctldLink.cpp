@@ -14,7 +14,7 @@ constexpr int MaxRetryMs = 4000;
 // While our own rigctld is starting (opening the rig may take a few seconds) its port is
 // tried at this steady pace.
 constexpr int OwnRigctldRetryMs = 200;
-constexpr int WatchTickMs = 1000;
+constexpr int WatchTickMs = 2500;
 constexpr int HandshakeTimeoutMs = 5000;
 // A request rigctld has not answered for this long was dropped (rigctld skips requests while
 // it cannot open the rig): the connection is made afresh. A rig that does not answer makes
@@ -139,13 +139,13 @@ void RigctldLink::onConnected()
     m_socket.write(RigctldCommands::checkVfoMode().line);
     const quint64 checkId = m_nextId++;
     m_parser.expect(checkId, RigctldCommands::checkVfoMode());
-    m_handlers[checkId] = {nowMs(), [this](const RigctldReply& reply) {
-                               if (!reply.answered)
-                                   return dropConnection(QStringLiteral("rigctld at %1:%2 does not answer")
-                                                             .arg(m_config.host)
-                                                             .arg(m_config.port));
-                               m_vfoMode = reply.vfoMode;
-                           }};
+    m_handlers[checkId] = {
+        nowMs(), [this](const RigctldReply& reply) {
+            if (!reply.answered)
+                return dropConnection(
+                    QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
+            m_vfoMode = reply.vfoMode;
+        }};
     const quint64 dumpId = m_nextId++;
     m_socket.write(RigctldCommands::dumpState().line);
     m_parser.expect(dumpId, RigctldCommands::dumpState());
@@ -173,10 +173,9 @@ void RigctldLink::onSocketFailed()
         scheduleReconnect();
         return;
     }
-    const QString problem = m_ready ? QStringLiteral("rigctld at %1:%2 closed the connection")
-                                          .arg(m_config.host)
-                                          .arg(m_config.port)
-                                    : RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port);
+    const QString problem =
+        m_ready ? QStringLiteral("rigctld at %1:%2 closed the connection").arg(m_config.host).arg(m_config.port)
+                : RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port);
     dropConnection(problem);
     scheduleReconnect();
 }

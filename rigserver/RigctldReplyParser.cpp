@@ -17,6 +17,8 @@ bool parseResult(const QByteArray& text, int& result)
 // rigctld prints a reply holding bytes outside ASCII as "\0x45\0xFE... <count>".
 QByteArray decodeRigReply(const QByteArray& text)
 {
+    if (!text.startsWith("\\0x"))
+        return text;
     static const QRegularExpression hexForm(QStringLiteral("^((?:\\\\0x[0-9A-Fa-f]{2})+) (\\d+)$"));
     const QRegularExpressionMatch match = hexForm.match(QString::fromLatin1(text));
     if (!match.hasMatch())

@@ -38,8 +38,8 @@ public:
     {
         dir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_RUNTIME_DIR", dir->path().toLocal8Bit());
-        station = std::make_unique<RigStation>(rigsimPath(), dir->filePath(QStringLiteral("cat.log")),
-                                               simulatorArguments);
+        station =
+            std::make_unique<RigStation>(rigsimPath(), dir->filePath(QStringLiteral("cat.log")), simulatorArguments);
         if (!station->ready())
             return false;
         if (withRigctld && !station->startRigctld(RigServerConfig::SimulatedRigModel, PollMs, vfoMode))
@@ -47,9 +47,8 @@ public:
         m_largestGapMs = 0;
         m_sinceTick.start();
         m_ticker.setInterval(50);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            m_largestGapMs = std::max(m_largestGapMs, m_sinceTick.restart());
-        });
+        QObject::connect(&m_ticker, &QTimer::timeout,
+                         [this] { m_largestGapMs = std::max(m_largestGapMs, m_sinceTick.restart()); });
         m_ticker.start();
         return true;
     }

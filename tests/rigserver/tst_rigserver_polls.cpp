@@ -75,9 +75,12 @@ void tst_RigServerPolls::frequencyChangesReachCacheAndEvent()
     QVERIFY(f.setUp());
     f.startServer(f.station->port);
     QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    QStringList texts;
+    QObject watcher;
+    connect(f.server.get(), &RigControlServer::statusChange, &watcher, [&] { texts << f.rig()->StatusStr(); });
     QCOMPARE(f.rig()->StatusStr(), QStringLiteral("Connecting to rigctld at 127.0.0.1:%1").arg(f.station->port));
     WAIT_ONLINE(f, 10000);
-    QTRY_COMPARE(status.count(), 2); // connecting, then online
+    QTRY_VERIFY2(status.count() == 2, qPrintable(texts.join(QStringLiteral(" | ")))); // connecting, then online
     QCOMPARE(f.rig()->StatusStr(), QStringLiteral("Rig online"));
     QCOMPARE(f.rig()->VfoAFreq(), 14074000);
     QCOMPARE(f.rig()->VfoBFreq(), 14076000);
@@ -122,10 +125,9 @@ void tst_RigServerPolls::rigChangesReachCache_data()
     QTest::newRow("split A/B") << Lines{"tx b"} << 256 << RigState::SplitOn << RigParam::ModeUsb;
     QTest::newRow("split B/A") << Lines{"rx b", "tx a"} << 512 << RigState::SplitOn << RigParam::ModeUsb;
     QTest::newRow("B alone") << Lines{"rx b", "tx b"} << 1024 << RigState::SplitOff << RigParam::ModeUsb;
-    QTest::newRow("mode of the receiving VFO") << Lines{"mode-b 3", "rx b", "tx b"} << 1024 << RigState::SplitOff
-                                               << RigParam::ModeCwUpper;
-    QTest::newRow("FSK-R") << Lines{"mode 9"} << 128 << RigState::SplitOff
-                           << RigStateMapping::rigModeFromName("RTTYR");
+    QTest::newRow("mode of the receiving VFO")
+        << Lines{"mode-b 3", "rx b", "tx b"} << 1024 << RigState::SplitOff << RigParam::ModeCwUpper;
+    QTest::newRow("FSK-R") << Lines{"mode 9"} << 128 << RigState::SplitOff << RigStateMapping::rigModeFromName("RTTYR");
 }
 
 void tst_RigServerPolls::rigChangesReachCache()

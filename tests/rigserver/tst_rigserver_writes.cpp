@@ -79,8 +79,7 @@ void tst_RigServerWrites::writesReachTheRig_data()
     QTest::newRow("select B") << QByteArray("a") << QByteArray("a") << QByteArray("VfoState") << RigState::SelectVfoB
                               << QByteArray("FR1;FT1;") << QByteArray("rx=b tx=b");
     QTest::newRow("select A keeps split") << QByteArray("b") << QByteArray("a") << QByteArray("VfoState")
-                                          << RigState::SelectVfoA << QByteArray("FR0;FT1;")
-                                          << QByteArray("rx=a tx=b");
+                                          << RigState::SelectVfoA << QByteArray("FR0;FT1;") << QByteArray("rx=a tx=b");
     QTest::newRow("transmit on B") << QByteArray("a") << QByteArray("a") << QByteArray("SplitState")
                                    << RigState::SplitOn << QByteArray("FT1;") << QByteArray("rx=a tx=b");
     QTest::newRow("transmit on A") << QByteArray("a") << QByteArray("b") << QByteArray("SplitState")
@@ -188,8 +187,8 @@ void tst_RigServerWrites::panelSplitFlows()
     const QByteArray state = f.station->state();
     const int expected = vfoStateOf(state.mid(state.indexOf("rx=") + 3, 1), state.mid(state.indexOf("tx=") + 3, 1));
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), expected, 3000);
-    QCOMPARE(f.rig()->SplitState(), expected == RigState::VfoAB || expected == RigState::VfoBA ? RigState::SplitOn
-                                                                                               : RigState::SplitOff);
+    QCOMPARE(f.rig()->SplitState(),
+             expected == RigState::VfoAB || expected == RigState::VfoBA ? RigState::SplitOn : RigState::SplitOff);
 }
 
 void tst_RigServerWrites::quickStepsAddUp_data()
@@ -219,7 +218,7 @@ void tst_RigServerWrites::quickStepsAddUp()
 
 void tst_RigServerWrites::modeCopiedExactly_data()
 {
-    QTest::addColumn<QByteArray>("from");  // the VFO alone that receives
+    QTest::addColumn<QByteArray>("from"); // the VFO alone that receives
     QTest::addColumn<QByteArray>("modeDigit");
     QTest::addColumn<QByteArray>("rigState");
     for (const char* from : {"a", "b"}) {
@@ -249,7 +248,8 @@ void tst_RigServerWrites::modeCopiedExactly()
     const qsizetype mark = f.station->log().size();
 
     PanelCalls::shiftTxFreq(*f.rig(), 1000);
-    QTRY_VERIFY2_WITH_TIMEOUT(f.station->state().contains(rigState), f.station->state() + " | " + f.logSince(mark).replace('\n', ' '), 3000);
+    QTRY_VERIFY2_WITH_TIMEOUT(f.station->state().contains(rigState),
+                              f.station->state() + " | " + f.logSince(mark).replace('\n', ' '), 3000);
     QVERIFY(f.logSince(mark).contains("MD" + modeDigit + ";"));
     QVERIFY(!f.logSince(mark).contains("?;"));
 }
