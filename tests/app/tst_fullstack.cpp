@@ -59,9 +59,8 @@ private slots:
                                                  "[poll]\nintervalMs=200\n")
                                       .arg(station.port)
                                       .toLatin1()));
-        QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"),
-                          "[Split]\nInverted=0\n[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
-                          "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
+        QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"), "[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
+                                                          "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
         const QString previousFolder = QDir::currentPath();
         QDir::setCurrent(dir.path());
         setSettingsFilePathOverride(dir.filePath("RedIzerozi.ini"));
@@ -110,6 +109,17 @@ private slots:
             QTest::mouseClick(form.Label7, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("OFF"), kTimeoutMs);
             QCOMPARE(textColor(form.Label1), QColor(0, 255, 0));
+
+            // On VFO B alone, with the default split setting: +1 kHz sets up split with VFO A
+            // 1 kHz up, and a click on "SPLIT" ends it.
+            QTest::mouseClick(form.Label8, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(textColor(form.Label8), QColor(0, 255, 0), kTimeoutMs);
+            QTest::mouseClick(form.Button11, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("1.000 Hz"), kTimeoutMs);
+            QVERIFY(station.state().contains("freq-a=7076000 freq-b=7075000 rx=b tx=a"));
+            QTest::mouseClick(form.Label1, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(form.Label7->text(), QString("OFF"), kTimeoutMs);
+            QVERIFY(station.state().contains("rx=b tx=b"));
 
             QCOMPARE(boxes.texts(), QStringList());
         }
