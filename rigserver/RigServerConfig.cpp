@@ -31,9 +31,9 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
         arguments << QStringLiteral("-r") << devicePath;
     if (speed > 0)
         arguments << QStringLiteral("-s") << QString::number(speed);
-    arguments << QStringLiteral("-o") << QStringLiteral("-T") << loopbackAddress() << QStringLiteral("-t")
-              << QString::number(port) << QStringLiteral("-C")
-              << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs()) << QStringLiteral("-vv");
+    arguments << QStringLiteral("-T") << loopbackAddress() << QStringLiteral("-t") << QString::number(port)
+              << QStringLiteral("-C") << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs())
+              << QStringLiteral("-vv");
     return arguments;
 }
 

@@ -33,9 +33,12 @@ struct RigServerConfig {
     // operator's other programs and keeps the cache its owner chose.
     int rigctldCacheTimeoutMs() const;
 
-    // The arguments for a rigctld of our own on this rig: VFO mode on, listening on the
-    // configured loopback address only, the cache timeout above, and error messages on (the
-    // server reads them to say why the rig is offline).
+    // The arguments for a rigctld of our own on this rig: listening on the configured loopback
+    // address only, the cache timeout above, and error messages on (the server reads them to
+    // say why the rig is offline). Without VFO mode (-o), as the operator's other programs
+    // expect of a rigctld they share: in VFO mode a client that names no VFO has its
+    // commands misread (a frequency set is taken for a VFO name and lost). The server works
+    // either way.
     QStringList rigctldArguments(const QString& devicePath) const;
 
     // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when set).

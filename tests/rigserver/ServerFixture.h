@@ -34,7 +34,7 @@ public:
     static bool available() { return !RigProcesses::findRigctld().isEmpty() && QFileInfo(rigsimPath()).isExecutable(); }
 
     // A simulator (and rigctld in front of it unless withRigctld is false).
-    bool setUp(bool withRigctld = true, bool vfoMode = true, const QStringList& simulatorArguments = {})
+    bool setUp(bool withRigctld = true, bool vfoMode = false, const QStringList& simulatorArguments = {})
     {
         dir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_RUNTIME_DIR", dir->path().toLocal8Bit());

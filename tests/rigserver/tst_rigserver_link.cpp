@@ -1,11 +1,12 @@
 // The rig server's connection and processes against real rigctld and the simulated rig:
 // what Connect decides, the rigctld it starts itself (bound where configured, replacing a
-// leftover of an earlier run), custom commands while connecting, why it is offline, and a
-// rigctld found running without VFO mode.
+// leftover of an earlier run, shared with other programs), custom commands while connecting,
+// why it is offline, and a rigctld found running in VFO mode.
 #include "ServerFixture.h"
 #include "rigserver/RigctldDiagnosis.h"
 
 #include <QFile>
+#include <QTcpSocket>
 
 #include <csignal>
 
@@ -32,7 +33,8 @@ private slots:
     void commandSentWhileConnectingGoesOut();
     void whyOffline_data();
     void whyOffline();
-    void rigctldWithoutVfoModeIsShared();
+    void ownRigctldIsSharedWithPlainClients();
+    void rigctldInVfoModeServesToo();
 
 private:
     ServerFixture f;
@@ -191,11 +193,38 @@ void tst_RigServerLink::whyOffline()
     QVERIFY(!status.isEmpty());
 }
 
-// An operator's rigctld without VFO mode, as other programs share it: the server reads both
-// VFOs and its writes reach the rig (the panel's flows run in tst_rigserver_writes too).
-void tst_RigServerLink::rigctldWithoutVfoModeIsShared()
+// The rigctld the server starts itself runs without VFO mode, so the operator's other
+// programs share it as they expect: a plain client's frequency set reaches the rig and the
+// server sees it.
+void tst_RigServerLink::ownRigctldIsSharedWithPlainClients()
 {
-    QVERIFY(f.setUp(true, false));
+    QVERIFY(f.setUp(false));
+    const int port = freeLoopbackPort();
+    f.startServer(port, true);
+    WAIT_ONLINE(f, 15000);
+    QVERIFY(f.server->ownsRigctld());
+
+    QProcess rigctl;
+    rigctl.start(QStringLiteral("rigctl"), {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(port), "F", "7074000"});
+    QVERIFY(rigctl.waitForFinished(10000));
+    QCOMPARE(rigctl.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7074000, 3000);
+
+    QTcpSocket plain;
+    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    QVERIFY(plain.waitForConnected(2000));
+    plain.write("F 3573000\nf\n");
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += plain.readAll()).contains("3573000\n"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
+    QVERIFY(f.server->online());
+}
+
+// An operator's rigctld in VFO mode (-o) serves the server as well: both VFOs are read and
+// writes reach the rig (the panel's flows run on both kinds in tst_rigserver_writes).
+void tst_RigServerLink::rigctldInVfoModeServesToo()
+{
+    QVERIFY(f.setUp(true, true));
     f.startServer(f.station->port);
     WAIT_ONLINE(f, 10000);
     QCOMPARE(f.rig()->VfoAFreq(), 14074000);
@@ -204,13 +233,6 @@ void tst_RigServerLink::rigctldWithoutVfoModeIsShared()
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7010000, 3000);
     f.rig()->SetVfoBFreq(7011000);
     QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7011000 rx=a tx=a"), 3000);
-
-    // A plain client (no --vfo) on the same rigctld is answered too.
-    QProcess rigctl;
-    rigctl.start(QStringLiteral("rigctl"), {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(f.station->port), "f"});
-    QVERIFY(rigctl.waitForFinished(10000));
-    QCOMPARE(rigctl.readAllStandardOutput().trimmed(), QByteArray("14074000"));
-    QVERIFY(f.server->online());
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerLink)

@@ -50,7 +50,7 @@ private slots:
 
 private:
     // The simulator in the state rx/tx, the server online and showing it.
-    void startOn(const QByteArray& rx, const QByteArray& tx, bool vfoMode = true)
+    void startOn(const QByteArray& rx, const QByteArray& tx, bool vfoMode = false)
     {
         QVERIFY(f.setUp(true, vfoMode));
         QVERIFY(f.station->controlOk("rx " + rx));

@@ -62,8 +62,8 @@ bool RigStation::startRigctld(int model, int pollIntervalMs, bool vfoMode)
     config.port = port;
     config.pollIntervalMs = pollIntervalMs;
     QStringList args = config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
-    if (!vfoMode)
-        args.removeAll(QStringLiteral("-o"));
+    if (vfoMode)
+        args.prepend(QStringLiteral("-o"));
     m_rigctld = std::make_unique<QProcess>();
     m_rigctld->setStandardOutputFile(QProcess::nullDevice());
     m_rigctld->setStandardErrorFile(QProcess::nullDevice());

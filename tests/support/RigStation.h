@@ -30,9 +30,9 @@ public:
     const QString& device() const { return m_device; }
 
     // Starts rigctld with the arguments the rig server gives a rigctld of its own (for this
-    // poll interval), or without VFO mode (-o) as an operator may run it. Model 2014 drives
-    // the simulator; 1 is rigctld's dummy rig. True once it listens.
-    bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = true);
+    // poll interval), or in VFO mode (-o) as an operator may run it. Model 2014 drives the
+    // simulator; 1 is rigctld's dummy rig. True once it listens.
+    bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = false);
     void stopRigctld();
     bool rigctldRunning() const { return m_rigctld && m_rigctld->state() == QProcess::Running; }
 
