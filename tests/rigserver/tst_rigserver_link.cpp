@@ -87,7 +87,15 @@ void tst_RigServerLink::ownRigctldStartsAndStops()
     WAIT_ONLINE(f, 15000);
     QVERIFY(f.server->ownsRigctld());
     QCOMPARE(f.rig()->VfoAFreq(), 14074000);
-    QVERIFY(QFile::exists(RigProcesses::pidFilePath(f.config(port))));
+    // Its pid file names our rigctld and this program.
+    QFile pidFile(RigProcesses::pidFilePath(f.config(port)));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = pidFile.readAll().simplified().split(' ');
+    pidFile.close();
+    QCOMPARE(pids.value(1).toLongLong(), QCoreApplication::applicationPid());
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pids.value(0))));
+    QVERIFY(comm.open(QIODevice::ReadOnly));
+    QCOMPARE(comm.readAll().trimmed(), QByteArray("rigctld"));
     f.server.reset();
     QVERIFY(!loopbackPortListens(port));
     QVERIFY(!QFile::exists(RigProcesses::pidFilePath(f.config(port))));
