@@ -199,7 +199,7 @@ void tst_RigServerPolls::modalBoxInReplyHandlerDoesNotStopTheLink()
 // A rig that answers every command late stays online, and its writes wait their turn.
 void tst_RigServerPolls::slowRigStaysOnline()
 {
-    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("150")}));
+    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("200")}));
     RigServerConfig config = f.config(f.station->port);
     config.pollIntervalMs = 500; // the default
     f.startServer(config);
