@@ -8,9 +8,18 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 constexpr int WaitMs = 5000;
+
+// A test that crashes takes its simulator and rigctld with it.
+void endWithTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
+} // namespace
 
 bool loopbackPortListens(int port, const QString& address)
 {
@@ -33,6 +42,7 @@ RigStation::RigStation(const QString& rigsimPath, const QString& logPath, const 
     if (!logPath.isEmpty())
         arguments << QStringLiteral("--log") << logPath;
     m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(m_sim);
     m_sim.start(rigsimPath, arguments);
     QElapsedTimer timer;
     timer.start();
@@ -67,6 +77,7 @@ bool RigStation::startRigctld(int model, int pollIntervalMs, bool vfoMode)
     m_rigctld = std::make_unique<QProcess>();
     m_rigctld->setStandardOutputFile(QProcess::nullDevice());
     m_rigctld->setStandardErrorFile(QProcess::nullDevice());
+    endWithTest(*m_rigctld);
     m_rigctld->start(QStringLiteral("rigctld"), args);
     for (int i = 0; i < 50; ++i) {
         if (loopbackPortListens(port))
