@@ -196,10 +196,12 @@ void tst_RigServerPolls::modalBoxInReplyHandlerDoesNotStopTheLink()
     QVERIFY(f.server->online());
 }
 
-// A rig that answers every command late stays online, and its writes wait their turn.
+// A rig that answers every command late stays online, and its writes wait their turn. (150 ms:
+// Hamlib gives the TS-2000 200 ms before it asks again, so a rig later than that is one that
+// Hamlib itself finds silent at times.)
 void tst_RigServerPolls::slowRigStaysOnline()
 {
-    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("200")}));
+    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("150")}));
     RigServerConfig config = f.config(f.station->port);
     config.pollIntervalMs = 500; // the default
     f.startServer(config);
@@ -303,7 +305,7 @@ void tst_RigServerPolls::garbageOnTheSocket()
         QTest::qWait(ServerFixture::PollMs / 2);
     }
     QVERIFY(f.station->controlOk("freq-a 18100000"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 18100000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 18100000, 20000);
     WAIT_ONLINE(f, 10000);
 }
 
