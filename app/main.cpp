@@ -7,7 +7,7 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QuitSignals.h"
 #include "power/PowerController.h"
-#include "rigserver/RigctldServer.h"
+#include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TForm2.h"
@@ -45,7 +45,8 @@ int main(int argc, char* argv[])
 
     // The settings record of the run: loaded by the main window, edited in the dialog.
     TRigSettings rigSettings;
-    form1 = new TForm1(rigSettings, &createRigctldServer, settingsFilePath());
+    form1 = new TForm1(
+        rigSettings, [] { return createRigctldServer(); }, settingsFilePath());
     messageBoxes.setPanel(form1);
     auto* form2 = new TForm2(rigSettings);
     form1->setSettingsDialog(form2);

@@ -1,12 +1,16 @@
-// Figures of the rig server against rigctld and the simulated rig on loopback:
-// rig change → paramsChange latency (median, 99th percentile over 200 changes), CAT commands
-// the rig receives per second while idle, and the largest event-loop stall while the rig is
-// silent. Usage: rigserver-bench <path of kestrune-rigsim>
+// Figures of the rig server against rigctld and the simulated rig on loopback, poll interval
+// 500 ms: rig change → paramsChange latency for frequency, VFO and split changes (median and
+// 90th percentile over changes spread evenly across the poll cycle), CAT commands the rig
+// receives per second while idle, the server's CPU while idle (30 s), and the largest
+// event-loop stall while the rig is silent. Headless: no QApplication.
+// Usage: rigserver-bench <path of kestrune-rigsim>
 #include "riglink/RigStates.h"
 #include "rigserver/RigctldServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -26,35 +31,89 @@ void waitMs(int ms)
     loop.exec();
 }
 
+// Runs the event loop until done() holds (checked every millisecond) or the time is up.
 template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// CPU time of all the threads of this process, from the scheduler's own accounting (in
+// nanoseconds; utime and stime count whole ticks).
+double cpuMs()
+{
+    double totalNs = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            totalNs += schedstat.readAll().split(' ').value(0).toDouble();
     }
-    return true;
+    return totalNs / 1e6;
+}
+
+// Makes `count` changes on the rig, each after a wait that spreads them over the poll cycle,
+// and measures each from the control line to the paramsChange after which `seen` holds.
+QList<qint64> measure(RigctldServer& server, int count, int pollIntervalMs,
+                      const std::function<QByteArray(int)>& controlLine, const std::function<bool(int)>& seen,
+                      const std::function<void(const QByteArray&)>& control)
+{
+    QList<qint64> latencies;
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        waitMs(i * 311 % pollIntervalMs);
+        qint64 seenMs = -1;
+        const auto connection = QObject::connect(&server, &RigControlServer::paramsChange, [&](int, int) {
+            if (seenMs < 0 && seen(i))
+                seenMs = clock.elapsed();
+        });
+        clock.start();
+        control(controlLine(i));
+        waitFor([&] { return seenMs >= 0; }, 5000);
+        latencies.append(seenMs >= 0 ? seenMs : clock.elapsed());
+        QObject::disconnect(connection);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    return latencies;
+}
+
+void print(const char* what, const QList<qint64>& latencies)
+{
+    std::printf("%s change -> OnParamsChange: median %lld ms, p90 %lld ms (%lld changes)\n", what,
+                latencies.at(latencies.size() / 2), latencies.at(latencies.size() * 9 / 10), qint64(latencies.size()));
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: rigserver-bench <kestrune-rigsim>\n");
         return 2;
     }
     QTemporaryDir dir;
+    qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     const QString logPath = dir.filePath(QStringLiteral("cat.log"));
     QProcess sim;
     sim.start(QString::fromLocal8Bit(argv[1]), {QStringLiteral("--log"), logPath});
     if (!sim.waitForReadyRead(5000))
         return 1;
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
-    const auto control = [&sim](const QByteArray& line) { sim.write(line + '\n'); };
+    const auto control = [&sim](const QByteArray& line) {
+        sim.write(line + '\n');
+        sim.waitForBytesWritten(1000);
+    };
 
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -62,7 +121,7 @@ int main(int argc, char* argv[])
     config.port = probe.serverPort();
     config.startRigctld = false;
     probe.close();
-    // Started as the server starts a rigctld of its own.
+    // Started with the arguments the server gives a rigctld of its own.
     QProcess rigctld;
     rigctld.setStandardOutputFile(QProcess::nullDevice());
     rigctld.setStandardErrorFile(QProcess::nullDevice());
@@ -78,32 +137,27 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the rig did not come online\n");
         return 1;
     }
+    std::printf("poll interval %d ms, rigctld cache %d ms\n", config.pollIntervalMs, config.rigctldCacheTimeoutMs());
 
-    // Latency of a change on the rig to the server's event. The changes are spread evenly
-    // over the poll cycle: one made right after a poll waits longest.
-    QList<qint64> latencies;
-    QElapsedTimer clock;
-    for (int i = 0; i < 200; ++i) {
-        waitMs(i * 311 % config.pollIntervalMs);
-        const std::int32_t freqHz = 7000000 + 100 * (i + 1);
-        qint64 seenMs = -1;
-        const auto connection = QObject::connect(&server, &RigControlServer::paramsChange, [&](int, int params) {
-            if (seenMs < 0 && (params & RigParam::FreqA) && server.snapshot().freqAHz == freqHz)
-                seenMs = clock.elapsed();
-        });
-        clock.start();
-        control("freq-a " + QByteArray::number(freqHz));
-        waitFor([&] { return seenMs >= 0; }, 5000);
-        latencies.append(seenMs >= 0 ? seenMs : clock.elapsed());
-        QObject::disconnect(connection);
-    }
-    std::sort(latencies.begin(), latencies.end());
-    std::printf("change -> OnParamsChange latency: median %lld ms, p99 %lld ms (poll interval %d ms, "
-                "rigctld cache %d ms)\n",
-                latencies.at(latencies.size() / 2), latencies.at(latencies.size() * 99 / 100), config.pollIntervalMs,
-                config.rigctldCacheTimeoutMs());
+    const int interval = config.pollIntervalMs;
+    print("frequency",
+          measure(
+              server, 120, interval, [](int i) { return "freq-a " + QByteArray::number(7000000 + 100 * (i + 1)); },
+              [&](int i) { return server.snapshot().freqAHz == 7000000 + 100 * (i + 1); }, control));
+    // The receiving VFO alternates (split on and off with it: the transmit VFO stays A).
+    print("VFO",
+          measure(
+              server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
+              [&](int i) { return server.snapshot().vfoState == (i % 2 == 0 ? RigState::VfoBA : RigState::VfoAA); },
+              control));
+    print("split", measure(
+                       server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "tx b" : "tx a"); },
+                       [&](int i) {
+                           return server.snapshot().splitState == (i % 2 == 0 ? RigState::SplitOn : RigState::SplitOff);
+                       },
+                       control));
 
-    // CAT traffic while idle.
+    // CAT traffic and CPU while idle.
     QFile log(logPath);
     const auto logLines = [&] {
         log.open(QIODevice::ReadOnly);
@@ -112,21 +166,27 @@ int main(int argc, char* argv[])
         return lines;
     };
     const qsizetype before = logLines();
-    waitMs(10000);
-    std::printf("CAT commands to the rig while idle: %.1f per second\n", (logLines() - before) / 10.0);
+    const double cpuBefore = cpuMs();
+    waitMs(30000);
+    const double idleCpuMs = cpuMs() - cpuBefore;
+    std::printf("CAT commands to the rig while idle: %.1f per second\n", (logLines() - before) / 30.0);
+    std::printf("server CPU while idle: %.1f ms per 30 s\n", idleCpuMs);
 
-    // The event loop while the rig is silent.
+    // The event loop while the rig is silent: how late a 10 ms tick comes at worst.
     qint64 largestGapMs = 0;
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] { largestGapMs = std::max(largestGapMs, sinceTick.restart()); });
-    ticker.start(50);
+    ticker.start(10);
     control("silent on");
     waitMs(10000);
     control("silent off");
     waitFor([&] { return server.online(); }, 30000);
-    std::printf("largest event-loop stall, 10 s of silent rig: %lld ms (50 ms ticks)\n", largestGapMs);
+    std::printf("largest event-loop stall, 10 s of silent rig: %lld ms (the longest gap between 10 ms ticks, less "
+                "10 ms)\n",
+                largestGapMs - 10);
 
     rigctld.kill();
     rigctld.waitForFinished();

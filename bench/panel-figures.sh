@@ -74,7 +74,7 @@ done
 # rigctld with the arguments the panel gives a rigctld of its own.
 port=$(free_port)
 cacheMs=$((pollIntervalMs / 2 < 500 ? pollIntervalMs / 2 : 500))
-rigctld -m 2014 -r "$device" -o -T 127.0.0.1 -t "$port" -C "cache_timeout=$cacheMs" >/dev/null 2>&1 &
+rigctld -m 2014 -r "$device" -T 127.0.0.1 -t "$port" -C "cache_timeout=$cacheMs" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break

@@ -13,7 +13,9 @@ inline constexpr std::int32_t VfoUnknown = 1;
 // VfoState as written.
 inline constexpr std::int32_t SelectVfoA = 2048;
 inline constexpr std::int32_t SelectVfoB = 4096;
-// SplitState: on is written; off is read and written; any other value read means on.
+// SplitState: off is read and written; any other value read means on. As written, the
+// values name the transmitting VFO: SplitOn (0x8000) transmit on VFO B, SplitOff (0x10000)
+// transmit on VFO A; split is on when that differs from the receiving VFO.
 inline constexpr std::int32_t SplitOn = 0x8000;
 inline constexpr std::int32_t SplitOff = 0x10000;
 } // namespace RigState
@@ -28,7 +30,9 @@ inline constexpr std::int32_t Online = 4;
 } // namespace RigStatus
 
 // Bits of OnParamsChange's Params: which values changed. The mode bits double as the
-// RigMode values the server reports (and takes back when a mode is copied).
+// RigMode values the server reports for the eight common modes; the server reports every
+// other mode as its family's bit with a number of its own in the low bits, so each value
+// names one mode. A RigMode value read is taken back as exactly that mode.
 namespace RigParam {
 inline constexpr std::int32_t FreqA = 0x00000004;
 inline constexpr std::int32_t FreqB = 0x00000008;

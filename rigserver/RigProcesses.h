@@ -7,9 +7,14 @@
 
 #include <memory>
 
-// The rigctld this server started (and the simulated rig behind it, for the default rig).
+// The rigctld this server starts (and the simulated rig behind it, for the default rig).
 // Everything runs in the event loop: start() returns at once, the simulator's device path
 // is read when it prints it, and rigctld follows. A rigctld found running is never ours.
+//
+// Both children die with the program, even when it is killed (a parent-death signal set in
+// the child), and a pid file records our rigctld, so that one left behind by an earlier run
+// that could not end it is recognised and replaced. rigctld's error output is read to tell
+// why the rig is offline.
 class RigProcesses : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +34,16 @@ public:
 
     bool rigctldRunning() const;
     bool started() const { return m_started; }
+    // What rigctld's error output last said is wrong, in words for the operator; empty when
+    // it said nothing of use since the last clearProblem().
+    const QString& problem() const { return m_problem; }
+    void clearProblem() { m_problem.clear(); }
+
+    // Where our rigctld for this address is recorded (in the runtime folder).
+    static QString pidFilePath(const RigServerConfig& config);
+    // Ends a rigctld that an earlier run of ours started for this address and left running
+    // after that run ended. Returns true when there was one.
+    static bool endLeftoverRigctld(const RigServerConfig& config);
 
     // Tests point these at the programs they built.
     void setRigsimPath(const QString& path) { m_rigsimPath = path; }
@@ -37,19 +52,28 @@ public:
 signals:
     // rigctld has been started and should soon listen.
     void rigctldStarted();
+    // Our rigctld ended by itself.
+    void rigctldEnded();
+    void problemChanged();
 
 private:
     void startRigctld(const QString& devicePath);
     void readRigsimDevice();
+    void readRigctldErrors();
+    void rigctldFinished();
     QString rigsimPath() const;
     QString rigctldPath() const;
+    static std::unique_ptr<QProcess> childProcess();
     static void endProcess(std::unique_ptr<QProcess>& process);
 
     RigServerConfig m_config;
     std::unique_ptr<QProcess> m_rigsim;
     std::unique_ptr<QProcess> m_rigctld;
     QString m_rigsimDevice;
+    QString m_rigctldDevice;
     QString m_rigsimPath;
     QString m_rigctldPath;
+    QString m_problem;
+    QString m_pidFile;
     bool m_started = false;
 };

@@ -12,6 +12,12 @@ bool RigServerConfig::hostIsLocal() const
            || h == QStringLiteral("::1");
 }
 
+QString RigServerConfig::loopbackAddress() const
+{
+    const QString h = host.trimmed();
+    return h.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : h;
+}
+
 int RigServerConfig::rigctldCacheTimeoutMs() const
 {
     constexpr int HamlibDefaultCacheTimeoutMs = 500;
@@ -25,9 +31,9 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
         arguments << QStringLiteral("-r") << devicePath;
     if (speed > 0)
         arguments << QStringLiteral("-s") << QString::number(speed);
-    arguments << QStringLiteral("-o") << QStringLiteral("-T") << QStringLiteral("127.0.0.1") << QStringLiteral("-t")
-              << QString::number(port) << QStringLiteral("-C")
-              << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs());
+    arguments << QStringLiteral("-T") << loopbackAddress() << QStringLiteral("-t") << QString::number(port)
+              << QStringLiteral("-C") << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs())
+              << QStringLiteral("-vv");
     return arguments;
 }
 

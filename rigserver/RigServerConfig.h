@@ -19,7 +19,12 @@ struct RigServerConfig {
     bool startRigctld = true; // start rigctld when nothing answers at host:port
 
     bool usesSimulatedRig() const { return rigModel == SimulatedRigModel && device.isEmpty(); }
+    // Whether host is on this machine's loopback (localhost, 127.x.x.x, ::1): only there can
+    // a rigctld of our own be started.
     bool hostIsLocal() const;
+    // The address a rigctld of our own listens on: the configured loopback address itself
+    // (127.0.0.2 stays 127.0.0.2), with localhost as 127.0.0.1.
+    QString loopbackAddress() const;
 
     // How long a rigctld of our own may answer reads from Hamlib's cache (Hamlib's default
     // is 500 ms). At most half a poll interval, so that every poll reads the rig itself and a
@@ -28,8 +33,12 @@ struct RigServerConfig {
     // operator's other programs and keeps the cache its owner chose.
     int rigctldCacheTimeoutMs() const;
 
-    // The arguments for a rigctld of our own on this rig: VFO mode on, loopback only, the
-    // cache timeout above.
+    // The arguments for a rigctld of our own on this rig: listening on the configured loopback
+    // address only, the cache timeout above, and error messages on (the server reads them to
+    // say why the rig is offline). Without VFO mode (-o), as the operator's other programs
+    // expect of a rigctld they share: in VFO mode a client that names no VFO has its
+    // commands misread (a frequency set is taken for a VFO name and lost). The server works
+    // either way.
     QStringList rigctldArguments(const QString& devicePath) const;
 
     // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when set).

@@ -1,13 +1,15 @@
 #include "rigserver/RigServerDialog.h"
 
-#include "rigserver/RigProcesses.h"
+#include "platform/ErrorReporter.h"
 #include "rigserver/RigctldServer.h"
+#include "rigserver/SerialDevices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -16,24 +18,51 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+const QString WindowTitle = QStringLiteral("Rig server settings");
+
+QString modelLabel(const RigModel& model)
+{
+    return model.maker.isEmpty() ? QStringLiteral("Model %1").arg(model.number) : model.label();
+}
+
+} // namespace
+
+std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options)
+{
+    options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+        return std::make_unique<RigServerDialog>(server);
+    };
+    return std::make_unique<RigctldServer>(options);
+}
+
 RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDialog(parent), m_server(server)
 {
     setObjectName(QStringLiteral("RigServerDialog"));
-    setWindowTitle(QStringLiteral("Rig server settings"));
+    setWindowTitle(WindowTitle);
 
     m_model = new QComboBox(this);
     m_model->setObjectName(QStringLiteral("model"));
     m_model->setEditable(true);
     m_model->setInsertPolicy(QComboBox::NoInsert);
     m_model->completer()->setFilterMode(Qt::MatchContains);
+    m_model->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     m_model->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    m_device = new QLineEdit(this);
+    m_device = new QComboBox(this);
     m_device->setObjectName(QStringLiteral("device"));
-    m_device->setPlaceholderText(QStringLiteral("empty with the TS-2000: the simulated rig"));
-    m_speed = new QSpinBox(this);
+    m_device->setEditable(true);
+    m_device->setInsertPolicy(QComboBox::NoInsert);
+    m_device->lineEdit()->setPlaceholderText(QStringLiteral("empty with the TS-2000: the simulated rig"));
+    m_rescan = new QPushButton(QStringLiteral("Rescan"), this);
+    m_rescan->setObjectName(QStringLiteral("rescan"));
+    connect(m_rescan, &QPushButton::clicked, this, &RigServerDialog::rescanDevices);
+    m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("speed"));
-    m_speed->setRange(0, 10000000);
-    m_speed->setSpecialValueText(QStringLiteral("rig default"));
+    for (int speed : standardSpeeds())
+        m_speed->addItem(speed == 0 ? QStringLiteral("rig default") : QString::number(speed), speed);
     m_host = new QLineEdit(this);
     m_host->setObjectName(QStringLiteral("host"));
     m_port = new QSpinBox(this);
@@ -49,9 +78,12 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
 
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(m_device, 1);
+    deviceRow->addWidget(m_rescan);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Rig model"), m_model);
-    form->addRow(QStringLiteral("Device"), m_device);
+    form->addRow(QStringLiteral("Device"), deviceRow);
     form->addRow(QStringLiteral("Speed (baud)"), m_speed);
     form->addRow(QStringLiteral("rigctld host"), m_host);
     form->addRow(QStringLiteral("rigctld port"), m_port);
@@ -68,8 +100,9 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     layout->addWidget(buttons);
 
     connect(&m_server, &RigControlServer::statusChange, this, &RigServerDialog::updateStatus);
-    load();
+    rescanDevices();
     loadModels();
+    load();
 }
 
 RigServerDialog::~RigServerDialog()
@@ -81,10 +114,21 @@ RigServerDialog::~RigServerDialog()
     }
 }
 
+QList<int> RigServerDialog::standardSpeeds()
+{
+    return {0, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+}
+
+void RigServerDialog::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void RigServerDialog::loadModels()
 {
-    const RigModel current{m_server.config().rigModel, QString(), QStringLiteral("model")};
-    showModels({current});
+    showModels({RigModel{m_server.config().rigModel, QString(), QString()}});
     const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
     if (rigctl.isEmpty())
         return;
@@ -102,23 +146,67 @@ void RigServerDialog::modelsLoaded()
         showModels(models);
 }
 
-void RigServerDialog::showModels(const QList<RigModel>& models)
+void RigServerDialog::showModels(QList<RigModel> models)
 {
-    const int wanted = m_model->count() > 0 ? selectedModel() : m_server.config().rigModel;
+    std::sort(models.begin(), models.end(), [](const RigModel& a, const RigModel& b) {
+        const int maker = a.maker.compare(b.maker, Qt::CaseInsensitive);
+        if (maker != 0)
+            return maker < 0;
+        const int name = a.name.compare(b.name, Qt::CaseInsensitive);
+        return name != 0 ? name < 0 : a.number < b.number;
+    });
+    // What the operator has typed or chosen stays.
+    const QString typed = m_model->currentText();
+    const int wanted = m_model->count() > 0 ? modelFromText(typed) : m_server.config().rigModel;
     m_model->clear();
     for (const RigModel& model : models)
-        m_model->addItem(model.maker.isEmpty() ? QStringLiteral("Model %1").arg(model.number) : model.label(),
-                         model.number);
+        m_model->addItem(modelLabel(model), model.number);
     const int index = m_model->findData(wanted);
-    m_model->setCurrentIndex(index >= 0 ? index : 0);
+    if (index >= 0)
+        m_model->setCurrentIndex(index);
+    else
+        m_model->setEditText(typed);
 }
 
-int RigServerDialog::selectedModel() const
+int RigServerDialog::modelFromText(const QString& text) const
 {
-    const int index = m_model->findText(m_model->currentText());
-    if (index >= 0)
-        return m_model->itemData(index).toInt();
-    return m_model->currentData().isValid() ? m_model->currentData().toInt() : m_server.config().rigModel;
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    const int exact = m_model->findText(wanted, Qt::MatchFixedString);
+    if (exact >= 0)
+        return m_model->itemData(exact).toInt();
+    bool isNumber = false;
+    const int number = wanted.toInt(&isNumber);
+    if (isNumber && m_model->findData(number) >= 0)
+        return number;
+    int found = 0;
+    for (int i = 0; i < m_model->count(); ++i) {
+        if (!m_model->itemText(i).contains(wanted, Qt::CaseInsensitive))
+            continue;
+        if (found != 0)
+            return 0; // more than one: the text names none of them
+        found = m_model->itemData(i).toInt();
+    }
+    return found;
+}
+
+void RigServerDialog::rescanDevices()
+{
+    const QString current = m_device->currentText();
+    m_device->clear();
+    m_device->addItems(listSerialDevices());
+    m_device->setEditText(current);
+}
+
+void RigServerDialog::selectSpeed(int speed)
+{
+    int index = m_speed->findData(speed);
+    if (index < 0) {
+        m_speed->addItem(QString::number(speed), speed);
+        index = m_speed->count() - 1;
+    }
+    m_speed->setCurrentIndex(index);
 }
 
 void RigServerDialog::load()
@@ -127,8 +215,8 @@ void RigServerDialog::load()
     const int index = m_model->findData(config.rigModel);
     if (index >= 0)
         m_model->setCurrentIndex(index);
-    m_device->setText(config.device);
-    m_speed->setValue(config.speed);
+    m_device->setEditText(config.device);
+    selectSpeed(config.speed);
     m_host->setText(config.host);
     m_port->setValue(config.port);
     m_pollInterval->setValue(config.pollIntervalMs);
@@ -136,37 +224,46 @@ void RigServerDialog::load()
     updateStatus();
 }
 
-void RigServerDialog::apply()
+bool RigServerDialog::apply()
 {
+    const int model = modelFromText(m_model->currentText());
+    if (model == 0) {
+        MessageBoxes::current().show(WindowTitle,
+                                     QStringLiteral("No rig model matches \"%1\". Choose one from the list.")
+                                         .arg(m_model->currentText().trimmed()),
+                                     MessageBoxes::Icon::Error);
+        return false;
+    }
     RigServerConfig config;
-    config.rigModel = selectedModel();
-    config.device = m_device->text().trimmed();
-    config.speed = m_speed->value();
+    config.rigModel = model;
+    config.device = m_device->currentText().trimmed();
+    config.speed = m_speed->currentData().toInt();
     config.host = m_host->text().trimmed().isEmpty() ? RigServerConfig().host : m_host->text().trimmed();
     config.port = m_port->value();
     config.pollIntervalMs = m_pollInterval->value();
     config.startRigctld = m_startRigctld->isChecked();
-    m_server.applyConfig(config);
+    const QString saveError = m_server.applyConfig(config);
     updateStatus();
+    if (!saveError.isEmpty())
+        MessageBoxes::current().show(WindowTitle, saveError + QStringLiteral(". They apply until the program ends."),
+                                     MessageBoxes::Icon::Error);
+    return true;
 }
 
 void RigServerDialog::updateStatus()
 {
-    QString text = m_server.online() ? QStringLiteral("Rig online") : QStringLiteral("Rig offline");
-    if (!m_server.lastProblem().isEmpty())
-        text += QStringLiteral(": ") + m_server.lastProblem();
-    m_status->setText(text);
+    m_status->setText(m_server.statusText());
 }
 
 void RigServerDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     load();
-    emit visibilityChanged();
+    m_server.windowVisibilityChanged();
 }
 
 void RigServerDialog::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    emit visibilityChanged();
+    m_server.windowVisibilityChanged();
 }

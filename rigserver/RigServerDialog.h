@@ -1,6 +1,10 @@
 #pragma once
 
 #include "rigserver/RigModelList.h"
+#include "rigserver/RigServerWindow.h"
+#include "rigserver/RigctldServer.h"
+
+#include <memory>
 
 #include <QDialog>
 
@@ -9,24 +13,36 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProcess;
+class QPushButton;
 class QSpinBox;
-class RigctldServer;
 
-// The rig server's own settings window: rig model (from "rigctl -l", loaded in the
-// background and searchable), device, speed, rigctld's host and port, the poll interval and
-// whether to start rigctld. "Apply" hands the settings to the server at once.
-class RigServerDialog : public QDialog {
+// The rigctld server with this settings window (the program's rig-control server; tests
+// pass their own options).
+std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options = {});
+
+// The rig server's own settings window, "Rig server settings": the rig model (from
+// "rigctl -l", loaded in the background, sorted by maker and model, searchable), the serial
+// device (the devices that exist, editable, with a rescan), the speed (the standard rates or
+// the rig's default), rigctld's host and port, the poll interval and whether to start rigctld;
+// and why the rig is offline. "Apply" hands the settings to the server at once; a model that
+// matches no entry is refused, and a settings file that cannot be written is reported.
+class RigServerDialog : public QDialog, public RigServerWindow {
     Q_OBJECT
 public:
     explicit RigServerDialog(RigctldServer& server, QWidget* parent = nullptr);
     ~RigServerDialog() override;
 
+    void showWindow() override;
+    void hideWindow() override { hide(); }
+    bool windowVisible() const override { return isVisible(); }
+
     // Fills the fields from the server's current settings.
     void load();
-    void apply();
-
-signals:
-    void visibilityChanged();
+    // Returns false when nothing was applied (the model matches nothing).
+    bool apply();
+    void rescanDevices();
+    // The standard serial speeds offered; 0 is the rig's default.
+    static QList<int> standardSpeeds();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,15 +51,19 @@ protected:
 private:
     void loadModels();
     void modelsLoaded();
-    void showModels(const QList<RigModel>& models);
-    int selectedModel() const;
+    void showModels(QList<RigModel> models);
+    // The model the text names: an entry's label, a model number, or the one entry whose
+    // label contains the text; 0 when it names none.
+    int modelFromText(const QString& text) const;
+    void selectSpeed(int speed);
     void updateStatus();
 
     RigctldServer& m_server;
     QProcess* m_rigctl = nullptr;
     QComboBox* m_model;
-    QLineEdit* m_device;
-    QSpinBox* m_speed;
+    QComboBox* m_device;
+    QPushButton* m_rescan;
+    QComboBox* m_speed;
     QLineEdit* m_host;
     QSpinBox* m_port;
     QSpinBox* m_pollInterval;

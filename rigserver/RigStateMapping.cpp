@@ -8,8 +8,14 @@
 namespace RigStateMapping {
 namespace {
 
-// The first name of each mode is the one written back.
-const std::array<std::pair<const char*, std::int32_t>, 11> modeNames = {{
+// Every mode Hamlib 4.5 names. The first mode of each family reads as the family's bit
+// alone; every other mode as its family's bit (if any) with its own number in the low bits,
+// so no two modes share a value and each is written back as exactly the mode read.
+struct ModeEntry {
+    const char* name;
+    std::int32_t family;
+};
+const std::array<ModeEntry, 39> modes = {{
     {"USB", RigParam::ModeUsb},
     {"LSB", RigParam::ModeLsb},
     {"CW", RigParam::ModeCwUpper},
@@ -21,7 +27,42 @@ const std::array<std::pair<const char*, std::int32_t>, 11> modeNames = {{
     {"RTTYR", RigParam::ModeDataUpper},
     {"RTTY", RigParam::ModeDataLower},
     {"PKTFM", RigParam::ModeFm},
+    {"FMN", RigParam::ModeFm},
+    {"WFM", RigParam::ModeFm},
+    {"PKTFMN", RigParam::ModeFm},
+    {"AMS", RigParam::ModeAm},
+    {"SAM", RigParam::ModeAm},
+    {"SAL", RigParam::ModeAm},
+    {"SAH", RigParam::ModeAm},
+    {"AMN", RigParam::ModeAm},
+    {"DSB", RigParam::ModeAm},
+    {"PKTAM", RigParam::ModeAm},
+    {"ECSSUSB", RigParam::ModeUsb},
+    {"ECSSLSB", RigParam::ModeLsb},
+    {"ISBUSB", RigParam::ModeUsb},
+    {"ISBLSB", RigParam::ModeLsb},
+    {"CWN", RigParam::ModeCwUpper},
+    {"PSK", RigParam::ModeDataUpper},
+    {"PSKR", RigParam::ModeDataLower},
+    {"FAX", 0},
+    {"P25", 0},
+    {"D-STAR", 0},
+    {"DPMR", 0},
+    {"NXDN-VN", 0},
+    {"NXDN-N", 0},
+    {"DCR", 0},
+    {"C4FM", 0},
+    {"DD", 0},
+    {"SPEC", 0},
+    {"IQ", 0},
 }};
+constexpr std::size_t FamilyLeaders = 8;
+
+std::int32_t modeValue(std::size_t index)
+{
+    const std::int32_t ownNumber = index < FamilyLeaders ? 0 : std::int32_t(index);
+    return modes[index].family | ownNumber;
+}
 
 } // namespace
 
@@ -56,18 +97,18 @@ std::int32_t vfoState(Vfo current, bool splitOn)
 std::int32_t rigModeFromName(const QByteArray& name)
 {
     const QByteArray n = name.trimmed();
-    for (const auto& [text, mode] : modeNames) {
-        if (n == text)
-            return mode;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (n == modes[i].name)
+            return modeValue(i);
     }
     return 0;
 }
 
 QByteArray modeName(std::int32_t rigMode)
 {
-    for (const auto& [text, mode] : modeNames) {
-        if (rigMode == mode)
-            return text;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (rigMode == modeValue(i))
+            return modes[i].name;
     }
     return {};
 }

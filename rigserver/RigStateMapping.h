@@ -17,8 +17,10 @@ QByteArray vfoName(Vfo vfo);
 // split off + B = 1024, anything else 1.
 std::int32_t vfoState(Vfo current, bool splitOn);
 
-// Hamlib mode names ("USB", "CWR", "PKTUSB") to RigMode values and back; 0 / empty for a
-// mode the server has no number for.
+// Hamlib mode names ("USB", "CWR", "RTTYR") to RigMode values and back, one value per mode:
+// a mode read is written back as exactly that mode. USB, LSB, CW, CWR, PKTUSB, PKTLSB, AM and
+// FM read as their RigParam mode bit; the other modes as the bit of their family (RTTYR with
+// the upper data modes) plus a number of their own. 0 / empty for a name Hamlib does not use.
 std::int32_t rigModeFromName(const QByteArray& name);
 QByteArray modeName(std::int32_t rigMode);
 

@@ -28,6 +28,15 @@ RigctldCommand checkVfoMode()
     return command;
 }
 
+RigctldCommand dumpState()
+{
+    RigctldCommand command;
+    command.kind = RigctldCommand::Kind::DumpState;
+    command.line = ";\\dump_state\n";
+    command.name = "dump_state";
+    return command;
+}
+
 RigctldCommand getFreq(bool vfoMode, const QByteArray& vfoName)
 {
     return record(withVfo(vfoMode, "f", vfoName), "get_freq");
@@ -97,6 +106,11 @@ RigctldCommand sendRaw(const QByteArray& command, bool replyUntilSemicolon, int 
     raw.line = ";W " + raw.rawEcho + '\n';
     raw.name = "send_cmd_rx";
     return raw;
+}
+
+RigctldCommand sendRawNoReply(const QByteArray& command)
+{
+    return sendRaw(command, false, 0);
 }
 
 } // namespace RigctldCommands

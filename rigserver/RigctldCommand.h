@@ -12,6 +12,7 @@ struct RigctldCommand {
         CheckVfoMode, // "\chk_vfo": a bare "0" or "1" line
         Record,       // any command answered by one extended record
         Raw,          // "W": rig bytes sent as \0xNN, answered by send_cmd_rx's own format
+        DumpState,    // ";\dump_state": a header line, many lines, then "RPRT n"
     };
 
     Kind kind = Kind::Record;
@@ -26,6 +27,8 @@ namespace RigctldCommands {
 inline constexpr int MaxRawCommandBytes = 100;
 
 RigctldCommand checkVfoMode();
+// The rig's capabilities; the line after the header is the Hamlib model number rigctld drives.
+RigctldCommand dumpState();
 
 // vfoName: "VFOA", "VFOB" or "currVFO". With VFO mode off, rigctld takes no VFO argument
 // and the VFO is left out.
@@ -47,5 +50,7 @@ QByteArray hexEscape(const QByteArray& bytes);
 // replyUntilSemicolon: rigctld reads the reply up to ';' (or CR); otherwise it reads
 // replyLength bytes. The caller keeps command within MaxRawCommandBytes and non-empty.
 RigctldCommand sendRaw(const QByteArray& command, bool replyUntilSemicolon, int replyLength);
+// A command the rig answers nothing to: rigctld sends it and reads no reply.
+RigctldCommand sendRawNoReply(const QByteArray& command);
 
 } // namespace RigctldCommands

@@ -17,6 +17,8 @@ bool parseResult(const QByteArray& text, int& result)
 // rigctld prints a reply holding bytes outside ASCII as "\0x45\0xFE... <count>".
 QByteArray decodeRigReply(const QByteArray& text)
 {
+    if (!text.startsWith("\\0x"))
+        return text;
     static const QRegularExpression hexForm(QStringLiteral("^((?:\\\\0x[0-9A-Fa-f]{2})+) (\\d+)$"));
     const QRegularExpressionMatch match = hexForm.match(QString::fromLatin1(text));
     if (!match.hasMatch())
@@ -52,6 +54,8 @@ void RigctldReplyParser::clear()
     m_buffer.clear();
     m_rawAwaitingResult = false;
     m_rawReply.clear();
+    m_dumpLines = 0;
+    m_dumpModel.clear();
     m_garbageLines = 0;
 }
 
@@ -87,6 +91,8 @@ void RigctldReplyParser::finishUnanswered(QList<RigctldReply>& done)
     m_pending.pop_front();
     m_rawAwaitingResult = false;
     m_rawReply.clear();
+    m_dumpLines = 0;
+    m_dumpModel.clear();
 }
 
 void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
@@ -121,6 +127,10 @@ void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
         }
         const Pending& head = m_pending.front();
         switch (head.command.kind) {
+        case RigctldCommand::Kind::DumpState:
+            if (takeDumpStateLine(line, done))
+                return;
+            break;
         case RigctldCommand::Kind::CheckVfoMode:
             if (finishCheckVfoMode(line, done))
                 return;
@@ -228,5 +238,30 @@ bool RigctldReplyParser::startRaw(const QByteArray& line, QByteArray& rest, QLis
     m_rawAwaitingResult = true;
     m_rawReply = decodeRigReply(payload);
     rest.clear();
+    return true;
+}
+
+bool RigctldReplyParser::takeDumpStateLine(const QByteArray& line, QList<RigctldReply>& done)
+{
+    if (m_dumpLines == 0) {
+        if (!startsWithName(line, m_pending.front().command.name))
+            return false;
+        m_dumpLines = 1;
+        return true;
+    }
+    int result = 0;
+    if (parseResult(line.trimmed(), result)) {
+        RigctldReply reply = replyFor(m_pending.front());
+        reply.answered = true;
+        reply.result = result;
+        reply.fields.append("Model: " + m_dumpModel);
+        done.append(reply);
+        m_pending.pop_front();
+        m_dumpLines = 0;
+        m_dumpModel.clear();
+        return true;
+    }
+    if (++m_dumpLines == 2)
+        m_dumpModel = line.trimmed();
     return true;
 }

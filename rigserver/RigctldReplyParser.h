@@ -34,8 +34,10 @@ private:
     void takeLine(QByteArray line, QList<RigctldReply>& done);
     bool finishRecord(const QByteArray& line, QList<RigctldReply>& done);
     bool finishCheckVfoMode(const QByteArray& line, QList<RigctldReply>& done);
-    // Returns what remains of the line for the next request, or a null array when used up.
+    // Takes the start of a W reply: true when the line belongs to it. rest is what remains of
+    // the line for the next request (empty when the line is used up).
     bool startRaw(const QByteArray& line, QByteArray& rest, QList<RigctldReply>& done);
+    bool takeDumpStateLine(const QByteArray& line, QList<RigctldReply>& done);
     void finishUnanswered(QList<RigctldReply>& done);
     static RigctldReply replyFor(const Pending& pending);
 
@@ -44,5 +46,8 @@ private:
     // A W reply's bytes were read; its "RPRT n" line comes next.
     bool m_rawAwaitingResult = false;
     QByteArray m_rawReply;
+    // A dump_state reply has begun: the lines read of it so far, and the model line.
+    int m_dumpLines = 0;
+    QByteArray m_dumpModel;
     int m_garbageLines = 0;
 };

@@ -62,12 +62,12 @@ void RigctldRig::SetRigMode(std::int32_t mode)
 
 std::int32_t RigctldRig::Status()
 {
-    return server().online() ? RigStatus::Online : RigStatus::NotResponding;
+    return server().status();
 }
 
 QString RigctldRig::StatusStr()
 {
-    return server().online() ? QStringLiteral("Rig online") : QStringLiteral("Rig offline");
+    return server().statusText();
 }
 
 void RigctldRig::SendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,

@@ -1,40 +1,57 @@
 #pragma once
 
 #include "riglink/RigControlServer.h"
+#include "riglink/Vfo.h"
 #include "rigserver/RigServerConfig.h"
+#include "rigserver/RigServerWindow.h"
 #include "rigserver/RigSnapshot.h"
-#include "rigserver/RigStateMapping.h"
-#include "rigserver/RigctldReplyParser.h"
 
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 
-class RigctldRig;
+class CustomCommands;
+class RigPoller;
 class RigProcesses;
-class RigServerDialog;
+class RigWriter;
+class RigctldLink;
+class RigctldRig;
 
-// The rig-control server on Hamlib's rigctld. It talks rigctld's TCP protocol from the
-// event loop (no threads, no waits): it polls the rig, keeps the cache that every read
-// returns at once, sends writes and custom commands without waiting, and raises the
-// server's events from the loop. It reconnects with a back-off when rigctld goes away and
-// restarts the rigctld it started itself.
+// The rig-control server on Hamlib's rigctld, made of parts named for what they do:
+// RigctldLink (connection and processes: RigProcesses), RigPoller (poll rounds and the cache:
+// RigCache), RigWriter (writes and rig quirks: KenwoodCat) and CustomCommands. All of it runs
+// in the event loop (no threads, no waits); every call returns at once.
 //
-// While the rig is offline reads return the last values read, writes raise RigError
-// ("Rig is not responding") and custom commands are dropped (no reply event comes, as
-// with a rig that does not answer); nothing is kept to be sent later.
+// Its promises to the panel:
+// - Reads return the cache: the values the rig last reported, with writes laid over them until
+//   the rig has been read after them (quick steps add up). After "Apply" or a reconnect the
+//   last values stay (Status says offline) until fresh ones arrive.
+// - Every event (statusChange, paramsChange, customReply, visibleChange, rigTypeChange) is
+//   raised from the event loop after the call or socket read that caused it has returned.
+//   paramsChange comes only for values the rig reported; statusChange whenever Status() or
+//   statusText() changes.
+// - The SplitState write means, for every rig: 0x8000 = transmit on VFO B, 0x10000 = transmit
+//   on VFO A; split is on when the transmitting VFO differs from the receiving one. So the
+//   panel's "send inverted" rule for VFO B (its default) is right with this server on every
+//   rig. A VfoState select (2048, 4096) chooses the receiving VFO, keeps split as it is, and
+//   always reaches the rig.
+// - The mode is written back exactly as read (every Hamlib mode); 0, a mode that could not be
+//   read, is not written.
+// - The rig is offline when nothing has answered for about 3 s (a slow rig is not offline), or
+//   at once when rigctld goes away. Writes then raise RigError("Rig is not responding"), and
+//   so do custom commands; while the server is still connecting (the first few seconds after
+//   Connect or "Apply") a custom command waits and goes out when the link is ready.
 class RigctldServer : public RigControlServer {
     Q_OBJECT
 public:
     struct Options {
         QString configPath = RigServerConfig::defaultPath();
-        QString rigsimPath;  // empty: look next to the program, in the build tree, on the PATH
-        QString rigctldPath; // empty: the PATH
+        QString rigsimPath;                   // empty: look next to the program, in the build tree, on the PATH
+        QString rigctldPath;                  // empty: the PATH
+        RigServerWindowFactory windowFactory; // empty: the server has no settings window
     };
+    // How long after Connect or "Apply" the server counts as connecting.
+    static constexpr int ConnectingMs = 3000;
 
     RigctldServer();
     explicit RigctldServer(const Options& options);
@@ -46,18 +63,23 @@ public:
     bool ServerDialogVisible() override;
     void SetServerDialogVisible(bool visible) override;
 
-    // The cache and the rig's status.
-    const RigSnapshot& snapshot() const { return m_snapshot; }
-    bool online() const { return m_online; }
-    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState && m_ready; }
+    // What the reads return now.
+    RigSnapshot snapshot() const;
+    bool online() const;
+    bool connecting() const;
+    // IRigX's Status() and StatusStr().
+    std::int32_t status() const;
+    QString statusText() const;
     bool ownsRigctld() const;
     const RigServerConfig& config() const { return m_config; }
-    // Why the last applied settings could not connect, or empty.
-    const QString& lastProblem() const { return m_lastProblem; }
+    const QString& configPath() const { return m_options.configPath; }
 
-    // Applies new settings at once: reconnects (restarting the rigctld we own) and raises
-    // rigTypeChange(1) and statusChange(1). Saves them to the settings file.
-    void applyConfig(const RigServerConfig& config);
+    // Applies new settings at once: saves them, reconnects (restarting the rigctld we own),
+    // and raises rigTypeChange(1) and statusChange(1). Returns why the settings file could not
+    // be written (the settings are applied all the same), or an empty text.
+    QString applyConfig(const RigServerConfig& config);
+    // The settings window tells the server it was shown or hidden.
+    void windowVisibilityChanged();
 
     // What RigctldRig forwards.
     void writeFreq(Vfo vfo, std::int32_t freqHz);
@@ -67,79 +89,22 @@ public:
     void sendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength, const ByteArrayVariant& replyEnd);
 
 private:
-    enum class Purpose { CheckVfoMode, Sentinel, FreqA, FreqB, Vfo, Split, Mode, Write, Custom };
-    struct Sent {
-        Purpose purpose;
-        qint64 sentMs;
-        QByteArray command;  // Custom: the rig bytes
-        QByteArray replyEnd; // Custom: the bytes that must end the reply
-        int replyLength = 0; // Custom: the length the reply must have when no end is given
-    };
-
-    // Connects to the configured rigctld, or starts one; the reason when neither can work.
-    QString attach();
-    void startConnection();
-    void onConnected();
-    void onSocketGone();
-    void onReadyRead();
-    void scheduleReconnect();
-    void dropConnection();
-
-    quint64 send(const RigctldCommand& command, Purpose purpose);
-    void pollNow();
-    void requestPoll();
-    void checkHealth();
-    void handle(const RigctldReply& reply);
-    void finishRound();
-    void setOnline(bool online);
+    void open();
     void requireOnline() const;
-    void sendSplit(Vfo rx, bool on);
-    Vfo currentVfo() const;
+    void refreshStatus();
+    void post(std::function<void()> event);
 
     Options m_options;
     RigServerConfig m_config;
-    QTcpSocket m_socket;
-    RigctldReplyParser m_parser;
     std::unique_ptr<RigProcesses> m_processes;
-    QTimer m_pollTimer;
-    QTimer m_reconnectTimer;
-    QTimer m_healthTimer;
-    QTimer m_soonTimer;
-    QElapsedTimer m_clock;
-    std::map<quint64, Sent> m_sent;
-    quint64 m_nextId = 1;
-    quint64 m_lastWriteId = 0;
-
-    bool m_deciding = false;
-    qint64 m_connectedMs = 0;
-    qint64 m_lastReplyMs = 0;
-    QString m_lastProblem;
-    bool m_ready = false; // connected and the VFO mode is known
-    bool m_vfoMode = true;
-    bool m_online = false;
-    int m_reconnectAttempts = 0;
-
-    // The poll round in flight.
-    bool m_roundOpen = false;
-    bool m_pollAgain = false;
-    quint64 m_roundFirstId = 0;
-    int m_roundAnswers = 0;
-    int m_roundExpected = 0;
-    bool m_roundFailed = false;
-    bool m_roundIsProbe = false;
-    bool m_probeAnswered = false;
-    bool m_sentinelOut = false;
-    qint64 m_sentinelSentMs = 0;
-    RigSnapshot m_round;
-    Vfo m_roundVfo = Vfo::Unknown;
-    bool m_roundSplitOn = false;
-
-    RigSnapshot m_snapshot;
-    Vfo m_vfo = Vfo::Unknown;
-
+    std::unique_ptr<RigctldLink> m_link;
+    std::unique_ptr<RigPoller> m_poller;
+    std::unique_ptr<RigWriter> m_writer;
+    std::unique_ptr<CustomCommands> m_custom;
     std::shared_ptr<RigctldRig> m_rig;
-    QPointer<RigServerDialog> m_dialog;
+    std::unique_ptr<RigServerWindow> m_window;
+    QTimer m_connectingTimer;
+    qint64 m_connectingUntilMs = 0;
+    std::int32_t m_announcedStatus = -1;
+    QString m_announcedText;
 };
-
-// The factory the program registers with TOmniRigX.
-std::unique_ptr<RigControlServer> createRigctldServer();

@@ -42,8 +42,10 @@ ControlChannel::ControlChannel(SimulatedRig& rig, FaultMode& faults) : m_rig(rig
 
 QByteArray ControlChannel::stateLine() const
 {
-    return "freq-a=" + QByteArray::number(m_rig.freqAHz()) + " freq-b=" + QByteArray::number(m_rig.freqBHz()) + " rx="
-           + vfoLetter(m_rig.rxVfo()) + " tx=" + vfoLetter(m_rig.txVfo()) + " mode=" + QByteArray::number(m_rig.mode())
+    return "freq-a=" + QByteArray::number(m_rig.freqAHz()) + " freq-b=" + QByteArray::number(m_rig.freqBHz())
+           + " rx=" + vfoLetter(m_rig.rxVfo()) + " tx=" + vfoLetter(m_rig.txVfo())
+           + " mode-a=" + QByteArray::number(m_rig.modeOf(SimulatedRig::VfoA))
+           + " mode-b=" + QByteArray::number(m_rig.modeOf(SimulatedRig::VfoB))
            + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0');
 }
 
@@ -91,10 +93,13 @@ QByteArray ControlChannel::apply(const QByteArray& verb, const QByteArray& argum
             m_rig.setTxVfo(vfo);
         return {};
     }
-    if (verb == "mode") {
+    if (verb == "mode" || verb == "mode-a" || verb == "mode-b") {
         if (!parseNumber(argument, number) || number > 9 || !SimulatedRig::isValidMode(int(number)))
             return "expected a mode number 1-7 or 9";
-        m_rig.setMode(int(number));
+        if (verb == "mode")
+            m_rig.setMode(int(number));
+        else
+            m_rig.setModeOf(verb == "mode-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, int(number));
         return {};
     }
     if (verb == "power") {

@@ -12,14 +12,15 @@
 //
 //   silent on|off    garbage on|off    slow <ms>
 //   freq-a <hz>      freq-b <hz>       rx a|b     tx a|b
-//   mode <n>         power <nnn>       state
+//   mode <n>         mode-a <n>        mode-b <n>  power <nnn>   state
+//   (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)
 class ControlChannel {
 public:
     ControlChannel(SimulatedRig& rig, FaultMode& faults);
 
     QList<QByteArray> execute(const QByteArray& line);
 
-    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode=2 power=050"
+    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"
     QByteArray stateLine() const;
 
 private:

@@ -46,9 +46,14 @@ bool SimulatedRig::setFreqBHz(qint64 freqHz)
 
 bool SimulatedRig::setMode(int mode)
 {
+    return setModeOf(m_rxVfo, mode);
+}
+
+bool SimulatedRig::setModeOf(Vfo vfo, int mode)
+{
     if (!isValidMode(mode))
         return false;
-    m_mode = mode;
+    (vfo == VfoA ? m_modeA : m_modeB) = mode;
     return true;
 }
 
@@ -72,7 +77,7 @@ QByteArray SimulatedRig::infoReply() const
     reply += "0";                         // memory bank
     reply += "00";                        // memory channel
     reply += "0";                         // receiving
-    reply += QByteArray::number(m_mode);  // operating mode
+    reply += QByteArray::number(mode());  // operating mode
     reply += QByteArray::number(m_rxVfo); // function: the receive VFO
     reply += "0";                         // scan off
     reply += split() ? "1" : "0";         // split
@@ -126,7 +131,7 @@ QByteArray SimulatedRig::handle(const QByteArray& command)
         return handleVfo(name, params, m_txVfo);
     if (name == "MD") {
         if (params.isEmpty())
-            return "MD" + QByteArray::number(m_mode) + ";";
+            return "MD" + QByteArray::number(mode()) + ";";
         if (params.size() == 1 && allDigits(params) && setMode(params.toInt()))
             return {};
         return unknownReply;

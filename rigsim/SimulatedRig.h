@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // The state of a simulated Kenwood TS-2000-style transceiver and its CAT command set.
-// No I/O: handle() takes one command (two letters, parameters, the closing ';') and
+// Each VFO keeps its own mode; MD reads and sets the mode of the receiving VFO, as the rig
+// does. No I/O: handle() takes one command (two letters, parameters, the closing ';') and
 // returns the bytes the rig answers, empty when the rig answers nothing.
 class SimulatedRig {
 public:
@@ -24,7 +25,9 @@ public:
     qint64 freqBHz() const { return m_freqBHz; }
     Vfo rxVfo() const { return m_rxVfo; }
     Vfo txVfo() const { return m_txVfo; }
-    int mode() const { return m_mode; }
+    // The mode of the receiving VFO.
+    int mode() const { return modeOf(m_rxVfo); }
+    int modeOf(Vfo vfo) const { return vfo == VfoA ? m_modeA : m_modeB; }
     int power() const { return m_power; }
     bool split() const { return m_rxVfo != m_txVfo; }
 
@@ -34,7 +37,8 @@ public:
     bool setFreqBHz(qint64 freqHz);
     void setRxVfo(Vfo vfo) { m_rxVfo = vfo; }
     void setTxVfo(Vfo vfo) { m_txVfo = vfo; }
-    bool setMode(int mode);
+    bool setMode(int mode); // of the receiving VFO
+    bool setModeOf(Vfo vfo, int mode);
     bool setPower(int power);
 
     // The 38-byte answer to "IF;".
@@ -51,7 +55,8 @@ private:
     qint64 m_freqBHz = defaultFreqBHz;
     Vfo m_rxVfo = VfoA;
     Vfo m_txVfo = VfoA;
-    int m_mode = defaultMode;
+    int m_modeA = defaultMode;
+    int m_modeB = defaultMode;
     int m_power = defaultPower;
     int m_autoInfo = 0;
 };

@@ -17,8 +17,9 @@
 // Control lines on stdin, each answered on stdout by "ok" or by "error: <why>":
 //   silent on|off   garbage on|off   slow <ms>
 //   freq-a <hz>     freq-b <hz>      rx a|b     tx a|b     (rx and tx are set independently)
-//   mode <n>        power <nnn>
-//   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode=<n> power=<nnn>",
+//   mode <n>        mode-a <n>       mode-b <n> (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW,
+//                   4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)     power <nnn>
+//   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode-a=<n> mode-b=<n> power=<nnn>",
 //                   then "ok"
 // When stdin is a pipe and it closes (the program that started the simulator has gone), the
 // simulator exits; with stdin on a terminal or /dev/null it runs until it is killed.
@@ -67,8 +68,8 @@ int main(int argc, char* argv[])
                        "Prints the device path on the first line, then answers CAT commands on it.\n"
                        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
                        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
-                       "  rx a|b, tx a|b, mode <n>, power <nnn>,\n"
-                       "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode=.. power=.., then ok).\n"
+                       "  rx a|b, tx a|b, mode <n>, mode-a <n>, mode-b <n>, power <nnn>,\n"
+                       "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode-a=.. mode-b=.. power=.., then ok).\n"
                        "Exits when stdin is a pipe and it closes."));
     parser.addHelpOption();
     const QCommandLineOption logOption(QStringLiteral("log"),

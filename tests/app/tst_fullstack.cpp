@@ -9,7 +9,7 @@
 #include "platform/Timer.h"
 #include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
-#include "rigserver/RigctldServer.h"
+#include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
 #include "support/RigStation.h"
@@ -43,7 +43,7 @@ RigControlServerFactory serverWithSettings(const QString& configPath)
     return [configPath]() -> std::unique_ptr<RigControlServer> {
         RigctldServer::Options options;
         options.configPath = configPath;
-        return std::make_unique<RigctldServer>(options);
+        return createRigctldServer(options);
     };
 }
 
@@ -154,23 +154,17 @@ void TestFullStack::panelFollowsAndControlsTheRig()
                                              "[poll]\nintervalMs=200\n")
                                   .arg(station.port)
                                   .toLatin1()));
-    QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"),
-                      "[Split]\nInverted=0\n[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
-                      "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
+    QVERIFY(writeFile(dir.filePath("RedIzerozi.ini"), "[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\n"
+                                                      "PButton4=40\nPButton5=60\nPButton6=80\nPButton7=100\n"));
     const QString previousFolder = QDir::currentPath();
     QDir::setCurrent(dir.path());
     RecordingBoxes boxes;
     resetProgramState();
     programState().boxes = &boxes;
-    const auto serverFactory = [config]() -> std::unique_ptr<RigControlServer> {
-        RigctldServer::Options options;
-        options.configPath = config;
-        return std::make_unique<RigctldServer>(options);
-    };
 
     {
         TRigSettings rigSettings;
-        TForm1 form(rigSettings, serverFactory, dir.filePath("RedIzerozi.ini"));
+        TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
         form.show();
 
         // The readouts show the rig.
@@ -203,6 +197,17 @@ void TestFullStack::panelFollowsAndControlsTheRig()
         QTest::mouseClick(label(form, "Label7"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
         QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0));
+
+        // On VFO B alone, with the default split setting: +1 kHz sets up split with VFO A
+        // 1 kHz up, and a click on "SPLIT" ends it.
+        QTest::mouseClick(label(form, "Label8"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(textColor(label(form, "Label8")), QColor(0, 255, 0), kTimeoutMs);
+        QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("1.000 Hz"), kTimeoutMs);
+        QVERIFY(station.state().contains("freq-a=7076000 freq-b=7075000 rx=b tx=a"));
+        QTest::mouseClick(label(form, "Label1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
+        QVERIFY(station.state().contains("rx=b tx=b"));
 
         QCOMPARE(boxes.texts(), QStringList());
     }

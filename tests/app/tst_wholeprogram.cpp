@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,20 @@
 #include <csignal>
 
 namespace {
+
+// The pids of the processes running this executable.
+QList<qint64> processesOf(const QString& executable)
+{
+    QList<qint64> pids;
+    const QString wanted = QFileInfo(executable).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (isPid && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == wanted)
+            pids << pid;
+    }
+    return pids;
+}
 
 QByteArray readFile(const QString& path)
 {
@@ -70,6 +85,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(dir.filePath("work"));
         panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -115,6 +131,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(dir.path());
         panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -127,6 +144,40 @@ private slots:
         QCOMPARE(panel.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!loopbackPortListens(port), 5000);
         QCOMPARE(readFile(dir.filePath("RedIzerozi.ini")).count('='), 15);
+    }
+
+    // A panel killed outright takes its rigctld and simulated rig with it, and the next start
+    // comes online on a rigctld of its own.
+    void childrenDieWhenThePanelIsKilled()
+    {
+        QTemporaryDir dir;
+        const int port = freeLoopbackPort();
+        QVERIFY(writeFile(dir.filePath("config/kestrune/rigserver.ini"),
+                          QStringLiteral("[rigctld]\nport=%1\n").arg(port).toLatin1()));
+        const QString program = dir.filePath("kestrune");
+        const QString rigsim = dir.filePath("kestrune-rigsim");
+        QVERIFY(QFile::copy(KESTRUNE_PATH, program));
+        QVERIFY(QFile::copy(KESTRUNE_RIGSIM_PATH, rigsim));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
+
+        for (int run = 0; run < 2; ++run) {
+            QProcess panel;
+            panel.setProcessEnvironment(environment);
+            panel.setWorkingDirectory(dir.path());
+            panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            panel.start(program, {});
+            QVERIFY(panel.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(loopbackPortListens(port), 20000);
+            QCOMPARE(processesOf(rigsim).size(), 1);
+
+            QCOMPARE(::kill(pid_t(panel.processId()), SIGKILL), 0);
+            QVERIFY(panel.waitForFinished(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(!loopbackPortListens(port), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(processesOf(rigsim).isEmpty(), 5000);
+        }
     }
 };
 

@@ -1,10 +1,14 @@
 #include "riglink/RigStates.h"
+#include "rigserver/KenwoodCat.h"
+#include "rigserver/RigCache.h"
 #include "rigserver/RigModelList.h"
 #include "rigserver/RigServerConfig.h"
 #include "rigserver/RigSnapshot.h"
 #include "rigserver/RigStateMapping.h"
 #include "rigserver/RigctldCommand.h"
+#include "rigserver/RigctldDiagnosis.h"
 #include "rigserver/RigctldReplyParser.h"
+#include "rigserver/SerialDevices.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,10 +27,14 @@ RigctldCommand commandFor(const QByteArray& shorthand)
         return RigctldCommands::getSplit(true);
     if (shorthand == "chk")
         return RigctldCommands::checkVfoMode();
+    if (shorthand == "dump")
+        return RigctldCommands::dumpState();
     if (shorthand.startsWith("W;"))
         return RigctldCommands::sendRaw(shorthand.mid(2), true, 0);
     if (shorthand.startsWith("W9"))
         return RigctldCommands::sendRaw(shorthand.mid(2), false, 9);
+    if (shorthand.startsWith("W0"))
+        return RigctldCommands::sendRawNoReply(shorthand.mid(2));
     qFatal("unknown command shorthand");
 }
 
@@ -71,6 +79,18 @@ private slots:
     void rigctldCacheTimeout_data();
     void rigctldCacheTimeout();
     void rigModelList();
+    void loopbackAddress_data();
+    void loopbackAddress();
+    void kenwoodInfo_data();
+    void kenwoodInfo();
+    void kenwoodCommands();
+    void kenwoodModes_data();
+    void kenwoodModes();
+    void cache_data();
+    void cache();
+    void diagnosis_data();
+    void diagnosis();
+    void serialDevices();
 };
 
 void tst_RigctldProtocol::hexEscape_data()
@@ -99,6 +119,9 @@ void tst_RigctldProtocol::commandLines_data()
     QTest::addColumn<QByteArray>("name");
     using namespace RigctldCommands;
     QTest::newRow("chk_vfo") << checkVfoMode() << QByteArray("\\chk_vfo\n") << QByteArray("chk_vfo");
+    QTest::newRow("dump_state") << dumpState() << QByteArray(";\\dump_state\n") << QByteArray("dump_state");
+    QTest::newRow("raw, no reply") << sendRawNoReply("FT1;") << QByteArray(";W \\0x46\\0x54\\0x31\\0x3B 0\n")
+                                   << QByteArray("send_cmd_rx");
     QTest::newRow("freq A, VFO mode") << getFreq(true, "VFOA") << QByteArray(";f VFOA\n") << QByteArray("get_freq");
     QTest::newRow("freq, no VFO mode") << getFreq(false, "VFOA") << QByteArray(";f\n") << QByteArray("get_freq");
     QTest::newRow("vfo info") << getVfoInfo("VFOB") << QByteArray(";\\get_vfo_info VFOB\n")
@@ -197,6 +220,19 @@ void tst_RigctldProtocol::parser_data()
         << QList<QByteArray>{"W;FA;", "f"}
         << QList<QByteArray>{"send_cmd_rx: currVFO \\0x46\\0x41\\0x3B ;;get_freq: VFOA;Frequency: 145000000;RPRT 0\n"}
         << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 145000000]"}
+        << 0;
+    QTest::newRow("dump_state names the model")
+        << QList<QByteArray>{"dump", "f"}
+        << QList<QByteArray>{"dump_state: currVFO;1\n2014\n0\n300000.000000 60000000.000000 0x3f -1 -1 0x3 0x3\n",
+                             "0x0\nRPRT 0\nget_freq: VFOA;Frequency: 7;RPRT 0\n"}
+        << QList<QByteArray>{"1 dump_state answered=1 rprt=0 [Model: 2014]",
+                             "2 get_freq answered=1 rprt=0 [Frequency: 7]"}
+        << 0;
+    QTest::newRow("raw write answered by nothing")
+        << QList<QByteArray>{"W0FT1;", "f"}
+        << QList<QByteArray>{"send_cmd_rx: currVFO \\0x46\\0x54\\0x31\\0x3B 0;Reply: \nRPRT 0\n",
+                             "get_freq: VFOA;Frequency: 7;RPRT 0\n"}
+        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0 reply=", "2 get_freq answered=1 rprt=0 [Frequency: 7]"}
         << 0;
     QTest::newRow("reply with a line break cannot be trusted")
         << QList<QByteArray>{"W;A;", "f"}
@@ -301,26 +337,40 @@ void tst_RigctldProtocol::vfoNames()
 void tst_RigctldProtocol::modes_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QByteArray>("writtenAs");
-    QTest::newRow("USB") << QByteArray("USB") << RigParam::ModeUsb << QByteArray("USB");
-    QTest::newRow("LSB") << QByteArray("LSB") << RigParam::ModeLsb << QByteArray("LSB");
-    QTest::newRow("CW") << QByteArray("CW") << RigParam::ModeCwUpper << QByteArray("CW");
-    QTest::newRow("CWR") << QByteArray("CWR") << RigParam::ModeCwLower << QByteArray("CWR");
-    QTest::newRow("PKTUSB") << QByteArray("PKTUSB") << RigParam::ModeDataUpper << QByteArray("PKTUSB");
-    QTest::newRow("RTTY") << QByteArray("RTTY") << RigParam::ModeDataLower << QByteArray("PKTLSB");
-    QTest::newRow("AM") << QByteArray("AM") << RigParam::ModeAm << QByteArray("AM");
-    QTest::newRow("FM") << QByteArray("FM") << RigParam::ModeFm << QByteArray("FM");
-    QTest::newRow("unknown") << QByteArray("WFM2") << 0 << QByteArray();
+    QTest::addColumn<int>("family"); // the RigParam mode bit the value carries, or 0
+    QTest::addColumn<bool>("bitAlone");
+    QTest::newRow("USB") << QByteArray("USB") << RigParam::ModeUsb << true;
+    QTest::newRow("LSB") << QByteArray("LSB") << RigParam::ModeLsb << true;
+    QTest::newRow("CW") << QByteArray("CW") << RigParam::ModeCwUpper << true;
+    QTest::newRow("CWR") << QByteArray("CWR") << RigParam::ModeCwLower << true;
+    QTest::newRow("PKTUSB") << QByteArray("PKTUSB") << RigParam::ModeDataUpper << true;
+    QTest::newRow("PKTLSB") << QByteArray("PKTLSB") << RigParam::ModeDataLower << true;
+    QTest::newRow("AM") << QByteArray("AM") << RigParam::ModeAm << true;
+    QTest::newRow("FM") << QByteArray("FM") << RigParam::ModeFm << true;
+    QTest::newRow("RTTYR") << QByteArray("RTTYR") << RigParam::ModeDataUpper << false;
+    QTest::newRow("RTTY") << QByteArray("RTTY") << RigParam::ModeDataLower << false;
+    QTest::newRow("PKTFM") << QByteArray("PKTFM") << RigParam::ModeFm << false;
+    QTest::newRow("WFM") << QByteArray("WFM") << RigParam::ModeFm << false;
+    QTest::newRow("SAM") << QByteArray("SAM") << RigParam::ModeAm << false;
+    QTest::newRow("ECSSUSB") << QByteArray("ECSSUSB") << RigParam::ModeUsb << false;
+    QTest::newRow("D-STAR") << QByteArray("D-STAR") << 0 << false;
+    QTest::newRow("IQ") << QByteArray("IQ") << 0 << false;
 }
 
+// Every mode reads as a value of its own and is written back as exactly that mode.
 void tst_RigctldProtocol::modes()
 {
     QFETCH(QByteArray, name);
-    QFETCH(int, mode);
-    QFETCH(QByteArray, writtenAs);
-    QCOMPARE(RigStateMapping::rigModeFromName(name), mode);
-    QCOMPARE(RigStateMapping::modeName(mode), writtenAs);
+    QFETCH(int, family);
+    QFETCH(bool, bitAlone);
+    const std::int32_t value = RigStateMapping::rigModeFromName(name);
+    QVERIFY(value != 0);
+    QCOMPARE(RigStateMapping::modeName(value), name);
+    QCOMPARE(value & RigParam::Mode, family);
+    QCOMPARE(value == family, bitAlone);
+    QCOMPARE(RigStateMapping::rigModeFromName("WFM2"), 0);
+    QCOMPARE(RigStateMapping::modeName(0), QByteArray());
+    QCOMPARE(RigStateMapping::modeName(RigParam::ModeUsb | RigParam::ModeLsb), QByteArray());
 }
 
 void tst_RigctldProtocol::changedParams_data()
@@ -395,13 +445,15 @@ void tst_RigctldProtocol::rigctldArguments()
     RigServerConfig config;
     config.port = 4999;
     QCOMPARE(config.rigctldArguments(QStringLiteral("/dev/pts/7")),
-             (QStringList{"-m", "2014", "-r", "/dev/pts/7", "-o", "-T", "127.0.0.1", "-t", "4999", "-C",
-                          "cache_timeout=250"}));
+             (QStringList{"-m", "2014", "-r", "/dev/pts/7", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=250",
+                          "-vv"}));
     config.rigModel = 1;
     config.speed = 9600;
     config.pollIntervalMs = 10000;
     QCOMPARE(config.rigctldArguments(QString()),
-             (QStringList{"-m", "1", "-s", "9600", "-o", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=500"}));
+             (QStringList{"-m", "1", "-s", "9600", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=500", "-vv"}));
+    config.host = QStringLiteral("127.0.0.2");
+    QCOMPARE(config.rigctldArguments(QString()).mid(4, 2), (QStringList{"-T", "127.0.0.2"}));
     QVERIFY(RigServerConfig().hostIsLocal());
     config.host = QStringLiteral("radio.example");
     QVERIFY(!config.hostIsLocal());
@@ -441,6 +493,218 @@ void tst_RigctldProtocol::rigModelList()
     QCOMPARE(models.at(0), (RigModel{1, QStringLiteral("Hamlib"), QStringLiteral("Dummy")}));
     QCOMPARE(models.at(1), (RigModel{2014, QStringLiteral("Kenwood"), QStringLiteral("TS-2000")}));
     QCOMPARE(models.at(1).label(), QStringLiteral("Kenwood TS-2000 (2014)"));
+}
+
+void tst_RigctldProtocol::loopbackAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("default") << QStringLiteral("127.0.0.1") << true << QStringLiteral("127.0.0.1");
+    QTest::newRow("another loopback address") << QStringLiteral("127.0.0.2") << true << QStringLiteral("127.0.0.2");
+    QTest::newRow("localhost") << QStringLiteral("LocalHost") << true << QStringLiteral("127.0.0.1");
+    QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << true << QStringLiteral("::1");
+    QTest::newRow("another machine") << QStringLiteral("192.168.1.5") << false << QStringLiteral("192.168.1.5");
+}
+
+void tst_RigctldProtocol::loopbackAddress()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, local);
+    QFETCH(QString, address);
+    RigServerConfig config;
+    config.host = host;
+    QCOMPARE(config.hostIsLocal(), local);
+    QCOMPARE(config.loopbackAddress(), address);
+}
+
+void tst_RigctldProtocol::kenwoodInfo_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("freqHz");
+    QTest::addColumn<char>("modeDigit");
+    QTest::addColumn<int>("rx");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("A alone, USB") << QByteArray("IF00014074000     +000000000020000000;") << true << qint64(14074000)
+                                  << '2' << int(Vfo::A) << false;
+    QTest::newRow("B receives in split, FSK-R") << QByteArray("IF00007010000     +000000000091010000;") << true
+                                                << qint64(7010000) << '9' << int(Vfo::B) << true;
+    QTest::newRow("memory channel") << QByteArray("IF00007010000     +000000000022000000;") << true << qint64(7010000)
+                                    << '2' << int(Vfo::Unknown) << false;
+    QTest::newRow("too short") << QByteArray("IF00014074000;") << false << qint64(0) << '0' << 0 << false;
+    QTest::newRow("not a number") << QByteArray("IF0001407x000     +000000000020000000;") << false << qint64(0) << '0'
+                                  << 0 << false;
+    QTest::newRow("another answer") << QByteArray("FA00014074000     +000000000020000000;") << false << qint64(0) << '0'
+                                    << 0 << false;
+}
+
+void tst_RigctldProtocol::kenwoodInfo()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, valid);
+    const std::optional<KenwoodCat::Info> info = KenwoodCat::parseInfo(reply);
+    QCOMPARE(info.has_value(), valid);
+    if (!valid)
+        return;
+    QTEST(qint64(info->freqHz), "freqHz");
+    QTEST(info->modeDigit, "modeDigit");
+    QTEST(int(info->rx), "rx");
+    QTEST(info->split, "split");
+}
+
+void tst_RigctldProtocol::kenwoodCommands()
+{
+    using namespace KenwoodCat;
+    QVERIFY(isKenwoodBackend(2014));
+    QVERIFY(!isKenwoodBackend(1));
+    QVERIFY(!isKenwoodBackend(1035)); // a Yaesu
+    QVERIFY(!isKenwoodBackend(2000)); // not a model
+    QCOMPARE(readFreq(Vfo::B), QByteArray("FB;"));
+    QCOMPARE(parseFreq(Vfo::B, "FB00014076000;"), std::optional<std::int64_t>(14076000));
+    QCOMPARE(parseFreq(Vfo::A, "FB00014076000;"), std::nullopt);
+    QCOMPARE(parseFreq(Vfo::A, "FA0001407600;"), std::nullopt);
+    QCOMPARE(writeFreq(Vfo::A, 7074000), QByteArray("FA00007074000;"));
+    QCOMPARE(selectVfos(Vfo::B, Vfo::A), QByteArray("FR1;FT0;"));
+    QCOMPARE(selectVfos(Vfo::A, Vfo::A), QByteArray("FR0;FT0;"));
+    QCOMPARE(transmitVfo(Vfo::B), QByteArray("FT1;"));
+    QCOMPARE(writeMode('9'), QByteArray("MD9;"));
+}
+
+void tst_RigctldProtocol::kenwoodModes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<char>("digit");
+    QTest::newRow("LSB") << QByteArray("LSB") << '1';
+    QTest::newRow("USB") << QByteArray("USB") << '2';
+    QTest::newRow("CW") << QByteArray("CW") << '3';
+    QTest::newRow("FM") << QByteArray("FM") << '4';
+    QTest::newRow("AM") << QByteArray("AM") << '5';
+    QTest::newRow("RTTY") << QByteArray("RTTY") << '6';
+    QTest::newRow("CWR") << QByteArray("CWR") << '7';
+    QTest::newRow("RTTYR") << QByteArray("RTTYR") << '9';
+    QTest::newRow("PKTUSB has no digit") << QByteArray("PKTUSB") << char(0);
+}
+
+void tst_RigctldProtocol::kenwoodModes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(char, digit);
+    QCOMPARE(KenwoodCat::modeDigit(name), digit);
+    if (digit != 0) {
+        QCOMPARE(KenwoodCat::modeName(digit), name);
+        QVERIFY(KenwoodCat::modeFitsDigit(name, digit));
+    }
+    QVERIFY(KenwoodCat::modeFitsDigit("PKTUSB", '2'));
+    QVERIFY(!KenwoodCat::modeFitsDigit("USB", '9'));
+    QCOMPARE(KenwoodCat::modeName('8'), QByteArray());
+}
+
+void tst_RigctldProtocol::cache_data()
+{
+    // Steps: "w<field> <value> <id>" a write; "r <freqA> <freqB> <rx><tx> <firstId>" a round.
+    // Then what a read gives, and the events the rounds raised.
+    QTest::addColumn<QList<QByteArray>>("steps");
+    QTest::addColumn<QByteArray>("view");
+    QTest::addColumn<QList<int>>("events");
+    using Steps = QList<QByteArray>;
+    const int start = RigParam::FreqA | RigParam::FreqB | RigState::VfoAB | RigState::SplitOn | RigParam::ModeUsb;
+    QTest::newRow("first round") << Steps{"r 100 200 ab 1"} << QByteArray("100 200 256") << QList<int>{start};
+    QTest::newRow("quick steps add up") << Steps{"r 100 200 ab 1", "wb 300 2", "wb 400 3", "wb 500 4"}
+                                        << QByteArray("100 500 256") << QList<int>{start};
+    QTest::newRow("a round sent before the write keeps it")
+        << Steps{"r 100 200 ab 1", "wb 300 5", "r 100 200 ab 4"} << QByteArray("100 300 256") << QList<int>{start};
+    QTest::newRow("a round sent after the write confirms it")
+        << Steps{"r 100 200 ab 1", "wb 300 5", "r 100 300 ab 6"} << QByteArray("100 300 256")
+        << QList<int>{start, RigParam::FreqB};
+    QTest::newRow("the rig contradicts a write") << Steps{"r 100 200 ab 1", "wb 300 5", "r 100 250 ab 6"}
+                                                 << QByteArray("100 250 256") << QList<int>{start, RigParam::FreqB};
+    QTest::newRow("VFO select keeps split")
+        << Steps{"r 100 200 ab 1", "wv ba 2"} << QByteArray("100 200 512") << QList<int>{start};
+    QTest::newRow("lost link drops the writes")
+        << Steps{"r 100 200 ab 1", "wa 900 2", "drop"} << QByteArray("100 200 256") << QList<int>{start};
+}
+
+void tst_RigctldProtocol::cache()
+{
+    QFETCH(QList<QByteArray>, steps);
+    QFETCH(QByteArray, view);
+    QFETCH(QList<int>, events);
+    const auto vfo = [](char c) { return c == 'a' ? Vfo::A : Vfo::B; };
+    RigCache cache;
+    QList<int> raised;
+    for (const QByteArray& step : steps) {
+        const QList<QByteArray> w = step.split(' ');
+        if (w[0] == "r") {
+            RigReading reading;
+            reading.freqAHz = w[1].toInt();
+            reading.freqBHz = w[2].toInt();
+            reading.rx = vfo(w[3][0]);
+            reading.tx = vfo(w[3][1]);
+            reading.rigMode = RigParam::ModeUsb;
+            if (const int params = cache.roundRead(reading, w[4].toULongLong()))
+                raised << params;
+        } else if (w[0] == "wa" || w[0] == "wb") {
+            cache.wroteFreq(w[0] == "wa" ? Vfo::A : Vfo::B, w[1].toInt(), w[2].toULongLong());
+        } else if (w[0] == "wv") {
+            cache.wroteVfos(vfo(w[1][0]), vfo(w[1][1]), w[2].toULongLong());
+        } else {
+            cache.dropWrites();
+        }
+    }
+    const RigSnapshot snapshot = cache.view().snapshot();
+    QCOMPARE(QByteArray::number(snapshot.freqAHz) + ' ' + QByteArray::number(snapshot.freqBHz) + ' '
+                 + QByteArray::number(snapshot.vfoState),
+             view);
+    QCOMPARE(raised, events);
+}
+
+void tst_RigctldProtocol::diagnosis_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("device missing") << QByteArray(
+        "serial_open: Unable to open /dev/ttyUSB9 - No such file or directory")
+                                    << QStringLiteral("The device /dev/ttyUSB9 does not exist: check the cable and the "
+                                                      "device in the rig server settings");
+    QTest::newRow("permission denied")
+        << QByteArray("serial_open: Unable to open /dev/ttyUSB9 - Permission denied")
+        << QStringLiteral("Permission denied on /dev/ttyUSB9: add your user to the dialout group (sudo adduser "
+                          "$USER dialout) and log in again");
+    QTest::newRow("rig silent") << QByteArray("kenwood_open: no response from rig")
+                                << RigctldDiagnosis::rigDoesNotAnswer();
+    QTest::newRow("timed out") << QByteArray(" 1:rig.c(1273):rig_open returning(-5) Communication timed out")
+                               << RigctldDiagnosis::rigDoesNotAnswer();
+    QTest::newRow("port taken") << QByteArray("bind: Address already in use")
+                                << QStringLiteral("Another program uses port 4532: choose another port in the rig "
+                                                  "server settings");
+    QTest::newRow("nothing of use") << QByteArray("rig_open: cwd=/tmp") << QString();
+}
+
+void tst_RigctldProtocol::diagnosis()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, reason);
+    QCOMPARE(RigctldDiagnosis::fromRigctldLine(line, QStringLiteral("/dev/ttyUSB9"), 4532), reason);
+    QCOMPARE(RigctldDiagnosis::fromResultCode(-5), RigctldDiagnosis::rigDoesNotAnswer());
+    QCOMPARE(RigctldDiagnosis::fromResultCode(-1), QString());
+}
+
+void tst_RigctldProtocol::serialDevices()
+{
+    QTemporaryDir dev;
+    QVERIFY(QDir(dev.path()).mkpath(QStringLiteral("serial/by-id")));
+    for (const char* name : {"ttyS1", "ttyUSB10", "ttyUSB2", "ttyACM0", "tty0", "ttyS0", "null",
+                             "serial/by-id/usb-FTDI_FT232R_A1-if00-port0"}) {
+        QFile file(dev.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList names;
+    for (const QString& path : listSerialDevices(dev.path()))
+        names << path.mid(dev.path().size() + 1);
+    QCOMPARE(names, (QStringList{"serial/by-id/usb-FTDI_FT232R_A1-if00-port0", "ttyUSB2", "ttyUSB10", "ttyACM0",
+                                 "ttyS0", "ttyS1"}));
+    QCOMPARE(listSerialDevices(dev.filePath(QStringLiteral("missing"))), QStringList());
 }
 
 Q_DECLARE_METATYPE(RigctldCommand)

@@ -1,7 +1,7 @@
 // The simulator driven by Hamlib's own rigctl with the TS-2000 backend (model 2014), the way
 // rigctld drives it behind Kestrune.
 
-#include "SimulatorProcess.h"
+#include "support/RigStation.h"
 
 #include <QFile>
 #include <QProcess>
@@ -37,7 +37,7 @@ RigctlRun runRigctl(const QString& device, const QStringList& commands)
     return run;
 }
 
-QByteArray startState = "freq-a=7074000 freq-b=7076000 rx=a tx=a mode=2 power=050";
+QByteArray startState = "freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=050";
 
 } // namespace
 
@@ -71,27 +71,29 @@ void TestRigsimHamlib::rigctlCommands_data()
     QTest::newRow("read start state") << Lines{} << QStringList{"f", "v", "s", "m"}
                                       << Lines{"7074000", "VFOA", "0", "VFOA", "USB", "*"} << startState;
     QTest::newRow("set VFO A") << Lines{} << QStringList{"F", "14075000", "f"} << Lines{"14075000"}
-                               << QByteArray("freq-a=14075000 freq-b=7076000 rx=a tx=a mode=2 power=050");
+                               << QByteArray("freq-a=14075000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=050");
     QTest::newRow("select and set VFO B")
         << Lines{} << QStringList{"V", "VFOB", "v", "f", "F", "14080000", "f"} << Lines{"VFOB", "7076000", "14080000"}
-        << QByteArray("freq-a=7074000 freq-b=14080000 rx=b tx=b mode=2 power=050");
+        << QByteArray("freq-a=7074000 freq-b=14080000 rx=b tx=b mode-a=2 mode-b=2 power=050");
     QTest::newRow("back to VFO A") << Lines{"rx b", "tx b"} << QStringList{"V", "VFOA", "v", "f"}
                                    << Lines{"VFOA", "7074000"} << startState;
     QTest::newRow("split on") << Lines{} << QStringList{"S", "1", "VFOB", "s"} << Lines{"1", "VFOB"}
-                              << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=b mode=2 power=050");
+                              << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=b mode-a=2 mode-b=2 power=050");
     QTest::newRow("split off") << Lines{"tx b"} << QStringList{"s", "S", "0", "VFOA", "s"}
                                << Lines{"1", "VFOB", "0", "VFOA"} << startState;
     QTest::newRow("rig changed by hand") << Lines{"freq-a 3573000", "freq-b 3575000", "rx b", "tx a"}
                                          << QStringList{"v", "f", "s"} << Lines{"VFOB", "3575000", "1", "*"}
-                                         << QByteArray("freq-a=3573000 freq-b=3575000 rx=b tx=a mode=2 power=050");
+                                         << QByteArray(
+                                                "freq-a=3573000 freq-b=3575000 rx=b tx=a mode-a=2 mode-b=2 power=050");
     QTest::newRow("mode") << Lines{} << QStringList{"M", "LSB", "0", "m"} << Lines{"LSB", "*"}
-                          << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode=1 power=050");
+                          << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=1 mode-b=2 power=050");
     QTest::newRow("power query") << Lines{} << QStringList{"W", "EX048;", ";"} << Lines{"EX048050;"} << startState;
     QTest::newRow("power set") << Lines{} << QStringList{"W", "EX048075;", "0", "W", "EX048;", ";"}
                                << Lines{"", "EX048075;"}
-                               << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode=2 power=075");
+                               << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=075");
     QTest::newRow("power set at start") << Lines{"power 100"} << QStringList{"W", "EX048;", ";"} << Lines{"EX048100;"}
-                                        << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode=2 power=100");
+                                        << QByteArray(
+                                               "freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=100");
 }
 
 void TestRigsimHamlib::rigctlCommands()
@@ -101,10 +103,11 @@ void TestRigsimHamlib::rigctlCommands()
     QFETCH(QList<QByteArray>, output);
     QFETCH(QByteArray, state);
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--freq-a", "7074000", "--freq-b", "7076000"}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(),
+                         QStringList({"--freq-a", "7074000", "--freq-b", "7076000"}));
+    QVERIFY(simulator.ready());
     for (const QByteArray& line : controlLines)
-        QCOMPARE(simulator.control(line), QByteArray());
+        QVERIFY(simulator.controlOk(line));
 
     const RigctlRun run = runRigctl(simulator.device(), commands);
     QCOMPARE(run.exitCode, 0);
@@ -113,7 +116,7 @@ void TestRigsimHamlib::rigctlCommands()
         if (output[i] != "*")
             QCOMPARE(run.lines[i], output[i]);
     }
-    QCOMPARE(simulator.control("state"), state);
+    QCOMPARE(simulator.state(), state);
 }
 
 void TestRigsimHamlib::logsEveryCommand()
@@ -127,8 +130,8 @@ void TestRigsimHamlib::logsEveryCommand()
         earlier.write("earlier line\n");
     }
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--log", logPath}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), logPath);
+    QVERIFY(simulator.ready());
     const RigctlRun run = runRigctl(simulator.device(), {"F", "14075000", "W", "EX048;", ";"});
     QCOMPARE(run.exitCode, 0);
 
@@ -159,17 +162,17 @@ void TestRigsimHamlib::faultModes()
     QFETCH(QByteArray, onLine);
     QFETCH(QByteArray, offLine);
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start(arguments));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList(arguments));
+    QVERIFY(simulator.ready());
     if (!onLine.isEmpty())
-        QCOMPARE(simulator.control(onLine), QByteArray());
+        QVERIFY(simulator.controlOk(onLine));
 
     const RigctlRun failed = runRigctl(simulator.device(), {"f"});
     QVERIFY(failed.exitCode != 0);
     QVERIFY(!failed.lines.contains("14074000"));
 
     // The rig recovers as soon as the fault ends.
-    QCOMPARE(simulator.control(offLine), QByteArray());
+    QVERIFY(simulator.controlOk(offLine));
     const RigctlRun recovered = runRigctl(simulator.device(), {"f"});
     QCOMPARE(recovered.exitCode, 0);
     QCOMPARE(recovered.lines, QList<QByteArray>{"14074000"});

@@ -1,7 +1,7 @@
 // The simulator's serial side, talked to directly over its pseudo-terminal: what goes out for
 // what comes in, with and without faults, and how the control pipe ends it.
 
-#include "SimulatorProcess.h"
+#include "support/RigStation.h"
 
 #include <QTest>
 
@@ -93,8 +93,8 @@ void TestRigsimPty::answersInOrder()
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(QByteArray, replies);
 
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start(arguments));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList(arguments));
+    QVERIFY(simulator.ready());
     Line line(simulator.device());
     QVERIFY(line.isOpen());
     for (const QByteArray& chunk : chunks)
@@ -104,8 +104,8 @@ void TestRigsimPty::answersInOrder()
 
 void TestRigsimPty::garbageEndsInTerminator()
 {
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--garbage"}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList({"--garbage"}));
+    QVERIFY(simulator.ready());
     Line line(simulator.device());
     QVERIFY(line.isOpen());
 
@@ -118,33 +118,33 @@ void TestRigsimPty::garbageEndsInTerminator()
     QCOMPARE(noise.indexOf(';'), 13); // as long as the reply it replaces
 
     // The rig took the set all the same.
-    QCOMPARE(simulator.control("state"), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode=2 power=050"));
-    QCOMPARE(simulator.control("garbage off"), QByteArray());
+    QCOMPARE(simulator.state(), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"));
+    QVERIFY(simulator.controlOk("garbage off"));
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
 }
 
 void TestRigsimPty::silentRigStillTakesCommands()
 {
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start({"--silent"}));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList({"--silent"}));
+    QVERIFY(simulator.ready());
     Line line(simulator.device());
     QVERIFY(line.isOpen());
 
     QVERIFY(line.send("FB00007010000;FR1;ID;"));
     // The control answer comes after the simulator handled what was already on the line.
-    QCOMPARE(simulator.control("state"), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode=2 power=050"));
-    QCOMPARE(simulator.control("silent off"), QByteArray());
+    QCOMPARE(simulator.state(), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050"));
+    QVERIFY(simulator.controlOk("silent off"));
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
 }
 
 void TestRigsimPty::endsWhenControlPipeCloses()
 {
-    SimulatorProcess simulator;
-    QVERIFY(simulator.start());
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH));
+    QVERIFY(simulator.ready());
     QVERIFY(simulator.closeControlAndWait());
-    QCOMPARE(simulator.process().exitCode(), 0);
+    QCOMPARE(simulator.simulator().exitCode(), 0);
 }
 
 void TestRigsimPty::refusesBadStartValues_data()

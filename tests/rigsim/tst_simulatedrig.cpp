@@ -85,6 +85,12 @@ void TestSimulatedRig::setsThenReads_data()
     QTest::newRow("split on B") << Commands{"FR1;", "FT0;"} << QByteArray("FR;") << QByteArray("FR1;");
     QTest::newRow("mode") << Commands{"MD1;"} << QByteArray("MD;") << QByteArray("MD1;");
     QTest::newRow("mode FSK-R") << Commands{"MD9;"} << QByteArray("MD;") << QByteArray("MD9;");
+    QTest::newRow("each VFO keeps its mode")
+        << Commands{"FR1;", "MD7;", "FR0;"} << QByteArray("MD;") << QByteArray("MD2;");
+    QTest::newRow("mode of VFO B") << Commands{"FR1;", "MD6;", "FR0;", "FR1;"} << QByteArray("MD;")
+                                   << QByteArray("MD6;");
+    QTest::newRow("info shows the receiving VFO's mode")
+        << Commands{"FR1;", "MD9;"} << QByteArray("IF;") << QByteArray("IF00014076000     +000000000091000000;");
     QTest::newRow("power") << Commands{"EX048075;"} << QByteArray("EX048;") << QByteArray("EX048075;");
     QTest::newRow("power zero") << Commands{"EX048000;"} << QByteArray("EX048;") << QByteArray("EX048000;");
     QTest::newRow("power twice") << Commands{"EX048100;", "EX048005;"} << QByteArray("EX048;")

@@ -8,10 +8,23 @@
 #include <QTcpSocket>
 #include <QTest>
 
-bool loopbackPortListens(int port)
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+constexpr int WaitMs = 5000;
+
+// A test that crashes takes its simulator and rigctld with it.
+void endWithTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+} // namespace
+
+bool loopbackPortListens(int port, const QString& address)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    socket.connectToHost(address, quint16(port));
     return socket.waitForConnected(200);
 }
 
@@ -22,32 +35,49 @@ int freeLoopbackPort()
     return probe.serverPort();
 }
 
-RigStation::RigStation(const QString& rigsimPath, const QString& logPath) : m_logPath(logPath)
+RigStation::RigStation(const QString& rigsimPath, const QString& logPath, const QStringList& simulatorArguments)
+    : m_logPath(logPath)
 {
-    m_sim.start(rigsimPath, {QStringLiteral("--log"), logPath});
-    if (m_sim.waitForReadyRead(5000))
-        m_device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+    QStringList arguments = simulatorArguments;
+    if (!logPath.isEmpty())
+        arguments << QStringLiteral("--log") << logPath;
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(m_sim);
+    m_sim.start(rigsimPath, arguments);
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_sim.canReadLine() && timer.elapsed() < WaitMs && m_sim.waitForReadyRead(100)) {
+    }
+    if (m_sim.canReadLine()) {
+        const QString device = QString::fromLocal8Bit(m_sim.readLine()).trimmed();
+        if (device.startsWith(QLatin1String("/dev/")))
+            m_device = device;
+    }
     port = freeLoopbackPort();
 }
 
 RigStation::~RigStation()
 {
     stopRigctld();
-    m_sim.kill();
-    m_sim.waitForFinished(1000);
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.kill();
+        m_sim.waitForFinished(WaitMs);
+    }
 }
 
-bool RigStation::startRigctld(int model, int pollIntervalMs)
+bool RigStation::startRigctld(int model, int pollIntervalMs, bool vfoMode)
 {
     RigServerConfig config;
     config.rigModel = model;
     config.port = port;
     config.pollIntervalMs = pollIntervalMs;
-    const QStringList args =
-        config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
+    QStringList args = config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
+    if (vfoMode)
+        args.prepend(QStringLiteral("-o"));
     m_rigctld = std::make_unique<QProcess>();
     m_rigctld->setStandardOutputFile(QProcess::nullDevice());
     m_rigctld->setStandardErrorFile(QProcess::nullDevice());
+    endWithTest(*m_rigctld);
     m_rigctld->start(QStringLiteral("rigctld"), args);
     for (int i = 0; i < 50; ++i) {
         if (loopbackPortListens(port))
@@ -72,7 +102,7 @@ QByteArray RigStation::control(const QByteArray& line)
     QByteArray answer;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 5000) {
+    while (timer.elapsed() < WaitMs) {
         while (m_sim.canReadLine()) {
             const QByteArray got = m_sim.readLine();
             answer += got;
@@ -81,11 +111,23 @@ QByteArray RigStation::control(const QByteArray& line)
         }
         m_sim.waitForReadyRead(100);
     }
-    return answer;
+    return {};
+}
+
+QByteArray RigStation::state()
+{
+    const QByteArray answer = control("state");
+    return answer.left(answer.indexOf('\n'));
 }
 
 QByteArray RigStation::log() const
 {
     QFile file(m_logPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool RigStation::closeControlAndWait()
+{
+    m_sim.closeWriteChannel();
+    return m_sim.waitForFinished(WaitMs) && m_sim.exitStatus() == QProcess::NormalExit;
 }

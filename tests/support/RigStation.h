@@ -3,38 +3,52 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 // A free TCP port on loopback (taken by binding port 0 for a moment).
 int freeLoopbackPort();
-// Whether something accepts connections on that loopback port.
-bool loopbackPortListens(int port);
+// Whether something accepts connections on that loopback address and port.
+bool loopbackPortListens(int port, const QString& address = QStringLiteral("127.0.0.1"));
 
-// kestrune-rigsim on a pseudo-terminal with rigctld (TS-2000 backend, VFO mode) in front of
-// it on a free loopback port, for tests that need a real rig link. Both processes are
-// stopped when it goes out of scope.
+// The one driver of the simulated rig for the tests: kestrune-rigsim on a pseudo-terminal,
+// driven through its control lines, and on request rigctld in front of it on a free loopback
+// port. Both processes are stopped when it goes out of scope.
 class RigStation {
 public:
-    RigStation(const QString& rigsimPath, const QString& logPath);
+    // logPath: where the simulator logs every command it receives (empty: no log).
+    explicit RigStation(const QString& rigsimPath, const QString& logPath = QString(),
+                        const QStringList& simulatorArguments = QStringList());
     ~RigStation();
     RigStation(const RigStation&) = delete;
     RigStation& operator=(const RigStation&) = delete;
 
     // False when the simulator did not start.
     bool ready() const { return !m_device.isEmpty(); }
+    // The simulator's pseudo-terminal.
+    const QString& device() const { return m_device; }
+
     // Starts rigctld with the arguments the rig server gives a rigctld of its own (for this
-    // poll interval). Model 2014 drives the simulator; 1 is rigctld's dummy rig. True once
-    // it listens.
-    bool startRigctld(int model = 2014, int pollIntervalMs = 500);
+    // poll interval), or in VFO mode (-o) as an operator may run it. Model 2014 drives the
+    // simulator; 1 is rigctld's dummy rig. True once it listens.
+    bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = false);
     void stopRigctld();
     bool rigctldRunning() const { return m_rigctld && m_rigctld->state() == QProcess::Running; }
 
-    // One control line to the simulator; its answer lines up to "ok" or "error: ...".
+    // One control line to the simulator; its answer lines up to and including "ok" or
+    // "error: ..." (empty when none came within 5 s).
     QByteArray control(const QByteArray& line);
-    QByteArray state() { return control("state"); }
+    // Whether the simulator took the line ("ok").
+    bool controlOk(const QByteArray& line) { return control(line).endsWith("ok\n"); }
+    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"
+    QByteArray state();
     // Everything the simulated rig received so far, each command followed by a newline.
     QByteArray log() const;
+
+    // Closes the control pipe and waits for the simulator to end; true if it ended by itself.
+    bool closeControlAndWait();
+    QProcess& simulator() { return m_sim; }
 
     int port = 0;
 

@@ -1,0 +1,46 @@
+#include "rigserver/CustomCommands.h"
+
+#include "rigserver/RigctldCommand.h"
+#include "rigserver/RigctldLink.h"
+
+#include <algorithm>
+
+namespace {
+// The longest reply rigctld's reply buffer holds.
+constexpr int MaxReplyLength = 500;
+} // namespace
+
+CustomCommands::CustomCommands(RigctldLink& link, QObject* parent) : QObject(parent), m_link(link)
+{
+    connect(&m_link, &RigctldLink::becameReady, this, &CustomCommands::sendHeld);
+}
+
+void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+{
+    // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
+    const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
+    const int length = std::min(replyLength, MaxReplyLength);
+    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length), [this, command, replyEnd,
+                                                                            length](const RigctldReply& reply) {
+        if (!reply.hasRigReply)
+            return;
+        if (!replyEnd.isEmpty() ? !reply.rigReply.endsWith(replyEnd) : length > 0 && reply.rigReply.size() != length)
+            return; // an incomplete reply is no reply
+        emit replied(command, reply.rigReply);
+    });
+}
+
+void CustomCommands::hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs)
+{
+    m_held.append({command, replyLength, replyEnd, untilMs});
+}
+
+void CustomCommands::sendHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    const qint64 now = m_link.nowMs();
+    for (const Held& command : held) {
+        if (now <= command.untilMs)
+            send(command.command, command.replyLength, command.replyEnd);
+    }
+}

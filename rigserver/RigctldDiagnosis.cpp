@@ -1,0 +1,59 @@
+#include "rigserver/RigctldDiagnosis.h"
+
+namespace RigctldDiagnosis {
+
+QString nothingAnswers(const QString& host, int port)
+{
+    return QStringLiteral("Nothing answers at %1:%2").arg(host).arg(port);
+}
+
+QString rigctldNotInstalled()
+{
+    return QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)");
+}
+
+QString rigsimNotInstalled()
+{
+    return QStringLiteral("The simulated rig (kestrune-rigsim) is not installed");
+}
+
+QString rigDoesNotAnswer()
+{
+    return QStringLiteral("The rig does not answer: check that it is on and the serial speed");
+}
+
+QString fromRigctldLine(const QByteArray& line, const QString& device, int port)
+{
+    const QString where = device.isEmpty() ? QStringLiteral("the rig's device") : device;
+    if (line.contains("No such file or directory") && (line.contains("open") || line.contains("serial")))
+        return QStringLiteral("The device %1 does not exist: check the cable and the device in the rig server "
+                              "settings")
+            .arg(where);
+    if (line.contains("Permission denied"))
+        return QStringLiteral("Permission denied on %1: add your user to the dialout group "
+                              "(sudo adduser $USER dialout) and log in again")
+            .arg(where);
+    if (line.contains("Device or resource busy"))
+        return QStringLiteral("%1 is in use by another program").arg(where);
+    if (line.contains("Address already in use"))
+        return QStringLiteral("Another program uses port %1: choose another port in the rig server settings").arg(port);
+    if (line.contains("Communication timed out") || line.contains("no response from rig"))
+        return rigDoesNotAnswer();
+    return {};
+}
+
+QString fromResultCode(int result)
+{
+    switch (result) {
+    case -5: // RIG_ETIMEOUT
+        return rigDoesNotAnswer();
+    case -6: // RIG_EIO
+        return QStringLiteral("rigctld cannot reach the rig (I/O error): check the cable and the device");
+    case -8: // RIG_EPROTO
+        return QStringLiteral("The rig answers garbage: check the serial speed and the rig model");
+    default:
+        return {};
+    }
+}
+
+} // namespace RigctldDiagnosis

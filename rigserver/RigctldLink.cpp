@@ -1,0 +1,262 @@
+#include "rigserver/RigctldLink.h"
+
+#include "rigserver/RigProcesses.h"
+#include "rigserver/RigctldDiagnosis.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int FirstRetryMs = 250;
+constexpr int MaxRetryMs = 4000;
+// While our own rigctld is starting (opening the rig may take a few seconds) its port is
+// tried at this steady pace.
+constexpr int OwnRigctldRetryMs = 200;
+constexpr int WatchTickMs = 2500;
+constexpr int HandshakeTimeoutMs = 5000;
+// A request rigctld has not answered for this long was dropped (rigctld skips requests while
+// it cannot open the rig): the connection is made afresh. A rig that does not answer makes
+// rigctld give up on a request within a few seconds, with an error reply.
+constexpr int StuckRequestMs = 15000;
+
+} // namespace
+
+RigctldLink::RigctldLink(RigProcesses& processes, QObject* parent) : QObject(parent), m_processes(processes)
+{
+    m_clock.start();
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &RigctldLink::reconnect);
+    m_watchTimer.setInterval(WatchTickMs);
+    connect(&m_watchTimer, &QTimer::timeout, this, &RigctldLink::watch);
+
+    connect(&m_socket, &QTcpSocket::connected, this, &RigctldLink::onConnected);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &RigctldLink::onSocketFailed);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &RigctldLink::onSocketFailed);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &RigctldLink::onReadyRead);
+    connect(&m_processes, &RigProcesses::rigctldStarted, this, [this] {
+        m_reconnectAttempts = 0;
+        m_reconnectTimer.start(OwnRigctldRetryMs);
+    });
+    connect(&m_processes, &RigProcesses::rigctldEnded, this, [this] {
+        dropConnection(m_processes.problem().isEmpty() ? QStringLiteral("rigctld ended") : m_processes.problem());
+        scheduleReconnect();
+    });
+    connect(&m_processes, &RigProcesses::problemChanged, this, &RigctldLink::problemChanged);
+}
+
+RigctldLink::~RigctldLink()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+QString RigctldLink::connectHost() const
+{
+    return m_config.hostIsLocal() ? m_config.loopbackAddress() : m_config.host;
+}
+
+QString RigctldLink::problem() const
+{
+    if (!m_processes.problem().isEmpty() && m_processes.started())
+        return m_processes.problem();
+    return m_problem;
+}
+
+void RigctldLink::setProblem(const QString& problem)
+{
+    if (m_problem == problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}
+
+QString RigctldLink::open(const RigServerConfig& config)
+{
+    close();
+    m_config = config;
+    m_open = true;
+    m_reconnectAttempts = 0;
+    m_problem.clear();
+    m_watchTimer.start();
+    if (config.hostIsLocal() && config.startRigctld) {
+        RigProcesses::endLeftoverRigctld(config);
+        QString why;
+        if (!m_processes.canStart(config, &why)) {
+            // Only a rigctld already running can serve: whether one answers decides at once
+            // (a loopback connect is answered or refused without delay).
+            m_socket.connectToHost(connectHost(), quint16(config.port));
+            if (m_socket.waitForConnected(250))
+                return {};
+            {
+                const QSignalBlocker blocker(&m_socket);
+                m_socket.abort();
+            }
+            setProblem(why);
+            scheduleReconnect();
+            return why == RigctldDiagnosis::rigctldNotInstalled() ? why : QString();
+        }
+    }
+    connectSocket();
+    return {};
+}
+
+void RigctldLink::close()
+{
+    const bool wasReady = m_ready;
+    m_open = false;
+    m_reconnectTimer.stop();
+    m_watchTimer.stop();
+    {
+        const QSignalBlocker blocker(&m_socket);
+        m_socket.abort();
+    }
+    m_parser.clear();
+    m_handlers.clear();
+    m_ready = false;
+    m_processes.stop();
+    if (wasReady)
+        emit lost();
+}
+
+void RigctldLink::connectSocket()
+{
+    {
+        const QSignalBlocker blocker(&m_socket);
+        m_socket.abort();
+    }
+    m_socket.connectToHost(connectHost(), quint16(m_config.port));
+}
+
+void RigctldLink::onConnected()
+{
+    m_parser.clear();
+    m_handlers.clear();
+    m_ready = false;
+    m_connectedMs = nowMs();
+    // rigctld answers both without asking the rig.
+    m_socket.write(RigctldCommands::checkVfoMode().line);
+    const quint64 checkId = m_nextId++;
+    m_parser.expect(checkId, RigctldCommands::checkVfoMode());
+    m_handlers[checkId] = {
+        nowMs(), [this](const RigctldReply& reply) {
+            if (!reply.answered)
+                return dropConnection(
+                    QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
+            m_vfoMode = reply.vfoMode;
+        }};
+    const quint64 dumpId = m_nextId++;
+    m_socket.write(RigctldCommands::dumpState().line);
+    m_parser.expect(dumpId, RigctldCommands::dumpState());
+    m_handlers[dumpId] = {nowMs(), [this](const RigctldReply& reply) {
+                              m_rigModel = reply.ok() ? reply.value("Model").toInt() : 0;
+                              m_ready = true;
+                              m_reconnectAttempts = 0;
+                              emit becameReady();
+                          }};
+}
+
+void RigctldLink::onSocketFailed()
+{
+    if (!m_open)
+        return;
+    const bool refused = m_socket.error() == QAbstractSocket::ConnectionRefusedError && !m_ready;
+    if (refused && m_config.hostIsLocal() && m_config.startRigctld && !m_processes.started()) {
+        QString why;
+        if (m_processes.canStart(m_config, &why)) {
+            dropConnection(QString());
+            m_processes.start(m_config); // connecting follows once it listens
+            return;
+        }
+        dropConnection(why);
+        scheduleReconnect();
+        return;
+    }
+    const QString problem =
+        m_ready ? QStringLiteral("rigctld at %1:%2 closed the connection").arg(m_config.host).arg(m_config.port)
+                : RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port);
+    dropConnection(problem);
+    scheduleReconnect();
+}
+
+void RigctldLink::dropConnection(const QString& problem)
+{
+    const bool wasReady = m_ready;
+    {
+        const QSignalBlocker blocker(&m_socket);
+        m_socket.abort();
+    }
+    m_parser.clear();
+    m_handlers.clear();
+    m_ready = false;
+    if (!problem.isEmpty())
+        setProblem(problem);
+    if (wasReady)
+        emit lost();
+}
+
+void RigctldLink::scheduleReconnect()
+{
+    if (!m_open || m_reconnectTimer.isActive())
+        return;
+    if (m_processes.started() && m_processes.rigctldRunning()) {
+        m_reconnectTimer.start(OwnRigctldRetryMs);
+        return;
+    }
+    const int delayMs = std::min(MaxRetryMs, FirstRetryMs << std::min(m_reconnectAttempts, 5));
+    ++m_reconnectAttempts;
+    m_reconnectTimer.start(delayMs);
+}
+
+void RigctldLink::reconnect()
+{
+    if (!m_open)
+        return;
+    if (m_processes.started() && !m_processes.rigctldRunning()) {
+        m_processes.start(m_config); // ours ended: start it again; connecting follows
+        return;
+    }
+    connectSocket();
+}
+
+void RigctldLink::watch()
+{
+    const qint64 now = nowMs();
+    if (m_socket.state() == QAbstractSocket::ConnectedState && !m_ready && now - m_connectedMs > HandshakeTimeoutMs) {
+        dropConnection(QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
+        scheduleReconnect();
+        return;
+    }
+    if (!m_handlers.empty() && now - m_handlers.begin()->second.first > StuckRequestMs) {
+        dropConnection(QString());
+        scheduleReconnect();
+    }
+}
+
+quint64 RigctldLink::send(const RigctldCommand& command, ReplyHandler handler)
+{
+    const quint64 id = m_nextId++;
+    if (!m_ready)
+        return id;
+    m_parser.expect(id, command);
+    m_handlers[id] = {nowMs(), std::move(handler)};
+    m_socket.write(command.line);
+    return id;
+}
+
+void RigctldLink::onReadyRead()
+{
+    const QList<RigctldReply> replies = m_parser.feed(m_socket.readAll());
+    for (const RigctldReply& reply : replies) {
+        const auto found = m_handlers.find(reply.id);
+        if (found == m_handlers.end())
+            continue;
+        const ReplyHandler handler = std::move(found->second.second);
+        m_handlers.erase(found);
+        if (handler)
+            handler(reply);
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return; // a handler dropped the connection
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "rigserver/RigServerConfig.h"
+#include "rigserver/RigctldCommand.h"
+#include "rigserver/RigctldReply.h"
+#include "rigserver/RigctldReplyParser.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+class RigProcesses;
+
+// The connection to rigctld: connects to the configured address, or starts a rigctld of
+// our own when nothing answers there and the settings allow it; learns whether rigctld runs
+// in VFO mode and which Hamlib model it drives; carries requests and hands each reply to
+// the handler given with its request. When the connection is lost it reconnects with a
+// back-off, restarting our own rigctld when that has ended. Never waits in the event loop,
+// except for one loopback connect at open() when nothing could be started anyway.
+class RigctldLink : public QObject {
+    Q_OBJECT
+public:
+    using ReplyHandler = std::function<void(const RigctldReply&)>;
+
+    explicit RigctldLink(RigProcesses& processes, QObject* parent = nullptr);
+    ~RigctldLink() override;
+
+    // Starts connecting with these settings (dropping any connection and our own rigctld).
+    // Returns why no server can exist when nothing answers, starting rigctld is on and it
+    // is not installed (the link goes on trying all the same); empty otherwise. The rest
+    // happens in the event loop.
+    QString open(const RigServerConfig& config);
+    // Drops the connection and ends our own rigctld.
+    void close();
+
+    // Connected, and the VFO mode and the rig model are known.
+    bool ready() const { return m_ready; }
+    bool vfoMode() const { return m_vfoMode; }
+    int rigModel() const { return m_rigModel; }
+    // Why the link is not ready, in words for the operator; empty while connecting at first.
+    QString problem() const;
+    const RigServerConfig& config() const { return m_config; }
+
+    // Queues a request; handler (may be empty) gets its reply. A request still waiting when
+    // the connection is lost gets none. Only while ready.
+    quint64 send(const RigctldCommand& command, ReplyHandler handler);
+    int pendingCount() const { return int(m_handlers.size()); }
+    qint64 nowMs() const { return m_clock.elapsed(); }
+
+signals:
+    void becameReady();
+    // The connection was lost or dropped; every request in flight is gone.
+    void lost();
+    void problemChanged();
+
+private:
+    void connectSocket();
+    void onConnected();
+    void onSocketFailed();
+    void onReadyRead();
+    void dropConnection(const QString& problem);
+    void scheduleReconnect();
+    void reconnect();
+    void watch();
+    void setProblem(const QString& problem);
+    QString connectHost() const;
+
+    RigProcesses& m_processes;
+    RigServerConfig m_config;
+    QTcpSocket m_socket;
+    RigctldReplyParser m_parser;
+    std::map<quint64, std::pair<qint64, ReplyHandler>> m_handlers; // id → (sent at, handler)
+    QTimer m_reconnectTimer;
+    QTimer m_watchTimer;
+    QElapsedTimer m_clock;
+    quint64 m_nextId = 1;
+    qint64 m_connectedMs = 0;
+    int m_reconnectAttempts = 0;
+    bool m_open = false;
+    bool m_ready = false;
+    bool m_vfoMode = true;
+    int m_rigModel = 0;
+    QString m_problem;
+};

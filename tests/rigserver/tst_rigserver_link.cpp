@@ -1,0 +1,247 @@
+// The rig server's connection and processes against real rigctld and the simulated rig:
+// what Connect decides, the rigctld it starts itself (bound where configured, replacing a
+// leftover of an earlier run, shared with other programs), custom commands while connecting,
+// why it is offline, and a rigctld found running in VFO mode.
+#include "ServerFixture.h"
+#include "rigserver/RigctldDiagnosis.h"
+
+#include <QFile>
+#include <QTcpSocket>
+
+#include <csignal>
+
+class tst_RigServerLink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!ServerFixture::available())
+            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
+    }
+    void cleanup()
+    {
+        const qint64 gapMs = f.tearDown();
+        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
+    }
+
+    void connectRaisesOnlyWhenNoServerCanExist_data();
+    void connectRaisesOnlyWhenNoServerCanExist();
+    void ownRigctldStartsAndStops();
+    void ownRigctldListensOnTheConfiguredLoopbackAddress();
+    void leftoverRigctldOfAnEarlierRunIsReplaced();
+    void rigctldOfSomeoneElseIsLeftAlone();
+    void commandSentWhileConnectingGoesOut();
+    void whyOffline_data();
+    void whyOffline();
+    void ownRigctldIsSharedWithPlainClients();
+    void rigctldInVfoModeServesToo();
+
+private:
+    ServerFixture f;
+};
+
+void tst_RigServerLink::connectRaisesOnlyWhenNoServerCanExist_data()
+{
+    QTest::addColumn<bool>("rigctldAnswers");
+    QTest::addColumn<bool>("startRigctld");
+    QTest::addColumn<bool>("rigctldInstalled");
+    QTest::addColumn<QString>("raised");
+    QTest::addColumn<QString>("statusText"); // once it has tried
+    const QString notInstalled = QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)");
+    QTest::newRow("nothing answers, rigctld missing") << false << true << false << notInstalled << QString();
+    QTest::newRow("a rigctld answers, rigctld missing here")
+        << true << true << false << QString() << QStringLiteral("Rig online");
+    QTest::newRow("nothing answers, starting is off") << false << false << true << QString() << QStringLiteral("*");
+    QTest::newRow("nothing answers, starting is off, rigctld missing")
+        << false << false << false << QString() << QStringLiteral("*");
+}
+
+void tst_RigServerLink::connectRaisesOnlyWhenNoServerCanExist()
+{
+    QFETCH(bool, rigctldAnswers);
+    QFETCH(bool, startRigctld);
+    QFETCH(bool, rigctldInstalled);
+    QFETCH(QString, raised);
+    QFETCH(QString, statusText);
+    QVERIFY(f.setUp(rigctldAnswers));
+    const int port = rigctldAnswers ? f.station->port : freeLoopbackPort();
+    const QString rigctld = rigctldInstalled ? QString() : f.dir->filePath(QStringLiteral("no/rigctld"));
+    try {
+        f.startServer(f.config(port, startRigctld), rigctld);
+        QVERIFY2(raised.isEmpty(), "Connect did not raise");
+    } catch (const RigError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), raised);
+        return;
+    }
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding); // connecting
+    if (statusText == QLatin1String("*"))
+        statusText = RigctldDiagnosis::nothingAnswers(QStringLiteral("127.0.0.1"), port);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->StatusStr(), statusText, 10000);
+}
+
+void tst_RigServerLink::ownRigctldStartsAndStops()
+{
+    QVERIFY(f.setUp(false));
+    const int port = freeLoopbackPort();
+    f.startServer(port, true);
+    WAIT_ONLINE(f, 15000);
+    QVERIFY(f.server->ownsRigctld());
+    QCOMPARE(f.rig()->VfoAFreq(), 14074000);
+    // Its pid file names our rigctld and this program.
+    QFile pidFile(RigProcesses::pidFilePath(f.config(port)));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = pidFile.readAll().simplified().split(' ');
+    pidFile.close();
+    QCOMPARE(pids.value(1).toLongLong(), QCoreApplication::applicationPid());
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pids.value(0))));
+    QVERIFY(comm.open(QIODevice::ReadOnly));
+    QCOMPARE(comm.readAll().trimmed(), QByteArray("rigctld"));
+    f.server.reset();
+    QVERIFY(!loopbackPortListens(port));
+    QVERIFY(!QFile::exists(RigProcesses::pidFilePath(f.config(port))));
+}
+
+void tst_RigServerLink::ownRigctldListensOnTheConfiguredLoopbackAddress()
+{
+    QVERIFY(f.setUp(false));
+    RigServerConfig config = f.config(freeLoopbackPort(), true);
+    config.host = QStringLiteral("127.0.0.2");
+    f.startServer(config);
+    WAIT_ONLINE(f, 15000);
+    QVERIFY(loopbackPortListens(config.port, QStringLiteral("127.0.0.2")));
+    QVERIFY(!loopbackPortListens(config.port, QStringLiteral("127.0.0.1")));
+}
+
+// A rigctld that an earlier run started and could not end (that run was killed) is found
+// by its pid file, ended and replaced by ours.
+void tst_RigServerLink::leftoverRigctldOfAnEarlierRunIsReplaced()
+{
+    QVERIFY(f.setUp(false));
+    const RigServerConfig config = f.config(freeLoopbackPort(), true);
+    QProcess leftover;
+    leftover.setStandardOutputFile(QProcess::nullDevice());
+    leftover.setStandardErrorFile(QProcess::nullDevice());
+    RigServerConfig dummy = config;
+    dummy.rigModel = 1;
+    leftover.start(QStringLiteral("rigctld"), dummy.rigctldArguments(QString()));
+    QVERIFY(leftover.waitForStarted());
+    QTRY_VERIFY(loopbackPortListens(config.port));
+    // The run that started it has ended: a process that is gone.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForFinished());
+    QFile pidFile(RigProcesses::pidFilePath(config));
+    QVERIFY(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QByteArray::number(leftover.processId()) + ' ' + QByteArray::number(ended.processId()) + '\n');
+    pidFile.close();
+
+    f.startServer(config);
+    QVERIFY(leftover.waitForFinished(3000));
+    WAIT_ONLINE(f, 15000);
+    QVERIFY(f.server->ownsRigctld());
+    QCOMPARE(f.rig()->VfoAFreq(), 14074000); // the simulated rig, not the dummy's 145 MHz
+}
+
+void tst_RigServerLink::rigctldOfSomeoneElseIsLeftAlone()
+{
+    QVERIFY(f.setUp());
+    // A pid file naming a live owner (this test) is not a leftover.
+    QFile pidFile(RigProcesses::pidFilePath(f.config(f.station->port)));
+    QVERIFY(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write("1 " + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    pidFile.close();
+    f.startServer(f.station->port, true);
+    WAIT_ONLINE(f, 10000);
+    QVERIFY(!f.server->ownsRigctld());
+    QVERIFY(f.station->rigctldRunning());
+    f.server.reset();
+    QVERIFY(f.station->rigctldRunning());
+}
+
+// The panel's first power query goes out right after Connect, while the server's own
+// rigctld is still starting: it waits for the link and its answer comes.
+void tst_RigServerLink::commandSentWhileConnectingGoesOut()
+{
+    QVERIFY(f.setUp(false));
+    f.startServer(freeLoopbackPort(), true);
+    QVERIFY(!f.server->online());
+    QVERIFY(f.server->connecting());
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
+    QCOMPARE(replies.first().at(2).value<ByteArrayVariant>(), bytes("EX048050;"));
+}
+
+void tst_RigServerLink::whyOffline_data()
+{
+    QTest::addColumn<QString>("device"); // for the rigctld the server starts; "sim": the station's
+    QTest::addColumn<QByteArray>("simulatorLine");
+    QTest::addColumn<QString>("statusText");
+    QTest::newRow("device missing") << QStringLiteral("/dev/ttyKestruneMissing") << QByteArray()
+                                    << QStringLiteral("The device /dev/ttyKestruneMissing does not exist: check the "
+                                                      "cable and the device in the rig server settings");
+    QTest::newRow("rig silent") << QStringLiteral("sim") << QByteArray("silent on")
+                                << RigctldDiagnosis::rigDoesNotAnswer();
+}
+
+void tst_RigServerLink::whyOffline()
+{
+    QFETCH(QString, device);
+    QFETCH(QByteArray, simulatorLine);
+    QFETCH(QString, statusText);
+    QVERIFY(f.setUp(false));
+    if (!simulatorLine.isEmpty())
+        QVERIFY(f.station->controlOk(simulatorLine));
+    RigServerConfig config = f.config(freeLoopbackPort(), true);
+    config.device = device == QLatin1String("sim") ? f.station->device() : device;
+    f.startServer(config);
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->StatusStr(), statusText, 20000);
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+    QVERIFY(!status.isEmpty());
+}
+
+// The rigctld the server starts itself runs without VFO mode, so the operator's other
+// programs share it as they expect: a plain client's frequency set reaches the rig and the
+// server sees it.
+void tst_RigServerLink::ownRigctldIsSharedWithPlainClients()
+{
+    QVERIFY(f.setUp(false));
+    const int port = freeLoopbackPort();
+    f.startServer(port, true);
+    WAIT_ONLINE(f, 15000);
+    QVERIFY(f.server->ownsRigctld());
+
+    QProcess rigctl;
+    rigctl.start(QStringLiteral("rigctl"), {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(port), "F", "7074000"});
+    QVERIFY(rigctl.waitForFinished(10000));
+    QCOMPARE(rigctl.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7074000, 3000);
+
+    QTcpSocket plain;
+    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    QVERIFY(plain.waitForConnected(2000));
+    plain.write("F 3573000\nf\n");
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += plain.readAll()).contains("3573000\n"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
+    QVERIFY(f.server->online());
+}
+
+// An operator's rigctld in VFO mode (-o) serves the server as well: both VFOs are read and
+// writes reach the rig (the panel's flows run on both kinds in tst_rigserver_writes).
+void tst_RigServerLink::rigctldInVfoModeServesToo()
+{
+    QVERIFY(f.setUp(true, true));
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QCOMPARE(f.rig()->VfoAFreq(), 14074000);
+    QCOMPARE(f.rig()->VfoBFreq(), 14076000);
+    QVERIFY(f.station->controlOk("freq-b 7010000"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7010000, 3000);
+    f.rig()->SetVfoBFreq(7011000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7011000 rx=a tx=a"), 3000);
+}
+
+QTEST_GUILESS_MAIN(tst_RigServerLink)
+#include "tst_rigserver_link.moc"

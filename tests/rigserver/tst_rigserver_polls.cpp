@@ -1,0 +1,313 @@
+// The rig server's polls and cache against a real rigctld and the simulated rig: changes on
+// the rig reach the cache and the events, events come from the event loop, a slow rig stays
+// online, faults from outside (rigctld killed, a silent rig, garbage on the socket), and the
+// last values kept across "Apply" and reconnects.
+#include "ServerFixture.h"
+#include "rigserver/RigStateMapping.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Forwards a client to rigctld and can slip extra bytes into what the client receives.
+class InjectingProxy : public QObject {
+public:
+    explicit InjectingProxy(int upstreamPort) : m_upstreamPort(upstreamPort)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            m_client = m_server.nextPendingConnection();
+            m_upstream = new QTcpSocket(m_client);
+            connect(m_client, &QTcpSocket::readyRead, m_upstream, [this] { m_upstream->write(m_client->readAll()); });
+            connect(m_upstream, &QTcpSocket::readyRead, m_client, [this] { m_client->write(m_upstream->readAll()); });
+            m_upstream->connectToHost(QHostAddress::LocalHost, quint16(m_upstreamPort));
+            m_upstream->waitForConnected(1000);
+        });
+    }
+    int port() const { return m_server.serverPort(); }
+    void inject(const QByteArray& bytes)
+    {
+        if (m_client)
+            m_client->write(bytes);
+    }
+
+private:
+    int m_upstreamPort;
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_client;
+    QTcpSocket* m_upstream = nullptr;
+};
+
+} // namespace
+
+class tst_RigServerPolls : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!ServerFixture::available())
+            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
+    }
+    void cleanup()
+    {
+        const qint64 gapMs = f.tearDown();
+        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
+    }
+
+    void frequencyChangesReachCacheAndEvent();
+    void rigChangesReachCache_data();
+    void rigChangesReachCache();
+    void eventsComeFromTheEventLoop();
+    void modalBoxInReplyHandlerDoesNotStopTheLink();
+    void slowRigStaysOnline();
+    void applyKeepsLastValues();
+    void rigctldKilledAndRestarted();
+    void silentRigForTenSeconds();
+    void garbageOnTheSocket();
+
+private:
+    ServerFixture f;
+};
+
+void tst_RigServerPolls::frequencyChangesReachCacheAndEvent()
+{
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    QStringList texts;
+    QObject watcher;
+    connect(f.server.get(), &RigControlServer::statusChange, &watcher, [&] { texts << f.rig()->StatusStr(); });
+    QCOMPARE(f.rig()->StatusStr(), QStringLiteral("Connecting to rigctld at 127.0.0.1:%1").arg(f.station->port));
+    WAIT_ONLINE(f, 10000);
+    QTRY_VERIFY2(status.count() == 2, qPrintable(texts.join(QStringLiteral(" | ")))); // connecting, then online
+    QCOMPARE(f.rig()->StatusStr(), QStringLiteral("Rig online"));
+    QCOMPARE(f.rig()->VfoAFreq(), 14074000);
+    QCOMPARE(f.rig()->VfoBFreq(), 14076000);
+
+    // Changes at different points of the poll cycle; each is seen with its event. How long
+    // that takes is a figure of the benchmark, not a test.
+    QElapsedTimer clock;
+    clock.start();
+    std::int32_t expectedHz = 0;
+    qint64 seenMs = -1;
+    int eventParams = 0;
+    QObject receiver;
+    connect(f.server.get(), &RigControlServer::paramsChange, &receiver, [&](int rigNumber, int params) {
+        if (rigNumber == 1 && seenMs < 0 && f.server->snapshot().freqAHz == expectedHz) {
+            seenMs = clock.elapsed();
+            eventParams = params;
+        }
+    });
+    qint64 slowestMs = 0;
+    for (int i = 0; i < 12; ++i) {
+        QTest::qWait(ServerFixture::PollMs + 37 * i % ServerFixture::PollMs);
+        expectedHz = 7000000 + 1000 * i;
+        seenMs = -1;
+        const qint64 changedMs = clock.elapsed();
+        QVERIFY(f.station->controlOk("freq-a " + QByteArray::number(expectedHz)));
+        QTRY_VERIFY_WITH_TIMEOUT(seenMs >= 0, 3000);
+        QVERIFY(eventParams & RigParam::FreqA);
+        QCOMPARE(f.rig()->VfoAFreq(), expectedHz);
+        slowestMs = std::max(slowestMs, seenMs - changedMs);
+    }
+    qInfo("slowest rig change seen after %lld ms (poll interval %d ms)", slowestMs, ServerFixture::PollMs);
+}
+
+void tst_RigServerPolls::rigChangesReachCache_data()
+{
+    QTest::addColumn<QList<QByteArray>>("controlLines");
+    QTest::addColumn<int>("vfoState");
+    QTest::addColumn<int>("splitState");
+    QTest::addColumn<int>("rigMode");
+    using Lines = QList<QByteArray>;
+    QTest::newRow("A alone") << Lines{} << 128 << RigState::SplitOff << RigParam::ModeUsb;
+    QTest::newRow("split A/B") << Lines{"tx b"} << 256 << RigState::SplitOn << RigParam::ModeUsb;
+    QTest::newRow("split B/A") << Lines{"rx b", "tx a"} << 512 << RigState::SplitOn << RigParam::ModeUsb;
+    QTest::newRow("B alone") << Lines{"rx b", "tx b"} << 1024 << RigState::SplitOff << RigParam::ModeUsb;
+    QTest::newRow("mode of the receiving VFO")
+        << Lines{"mode-b 3", "rx b", "tx b"} << 1024 << RigState::SplitOff << RigParam::ModeCwUpper;
+    QTest::newRow("FSK-R") << Lines{"mode 9"} << 128 << RigState::SplitOff << RigStateMapping::rigModeFromName("RTTYR");
+}
+
+void tst_RigServerPolls::rigChangesReachCache()
+{
+    QFETCH(QList<QByteArray>, controlLines);
+    QFETCH(int, vfoState);
+    QFETCH(int, splitState);
+    QFETCH(int, rigMode);
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QSignalSpy params(f.server.get(), &RigControlServer::paramsChange);
+    for (const QByteArray& line : controlLines)
+        QVERIFY(f.station->controlOk(line));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), vfoState, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->RigMode(), rigMode, 3000);
+    QCOMPARE(f.rig()->SplitState(), splitState);
+    if (!controlLines.isEmpty())
+        QTRY_VERIFY(!params.isEmpty());
+}
+
+// Every event is raised from the event loop after the call that caused it has returned.
+void tst_RigServerPolls::eventsComeFromTheEventLoop()
+{
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    WAIT_ONLINE(f, 10000);
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QSignalSpy rigType(f.server.get(), &RigControlServer::rigTypeChange);
+    const int statusBefore = status.count();
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    f.server->applyConfig(f.config(f.station->port));
+    QCOMPARE(status.count(), statusBefore);
+    QCOMPARE(rigType.count(), 0);
+    QTRY_COMPARE(rigType.count(), 1);
+    QTRY_VERIFY(status.count() > statusBefore);
+}
+
+// The panel opens a modal box from its reply handler (here: an event loop of 1.5 s inside
+// the handler); the link goes on meanwhile.
+void tst_RigServerPolls::modalBoxInReplyHandlerDoesNotStopTheLink()
+{
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    bool boxOpen = false;
+    bool seenInBox = false;
+    QObject receiver;
+    connect(f.server.get(), &RigControlServer::customReply, &receiver, [&] {
+        if (boxOpen)
+            return;
+        boxOpen = true;
+        QVERIFY(f.station->controlOk("freq-b 7015000"));
+        QEventLoop box;
+        QTimer::singleShot(1500, &box, &QEventLoop::quit);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &box, [&] { seenInBox = seenInBox || f.rig()->VfoBFreq() == 7015000; });
+        poll.start(20);
+        box.exec();
+        boxOpen = false;
+    });
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_VERIFY_WITH_TIMEOUT(seenInBox, 5000);
+    QTRY_VERIFY(!boxOpen);
+    QVERIFY(f.server->online());
+}
+
+// A rig that answers every command late stays online, and its writes wait their turn. (150 ms:
+// Hamlib gives the TS-2000 200 ms before it asks again, so a rig later than that is one that
+// Hamlib itself finds silent at times.)
+void tst_RigServerPolls::slowRigStaysOnline()
+{
+    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("150")}));
+    RigServerConfig config = f.config(f.station->port);
+    config.pollIntervalMs = 500; // the default
+    f.startServer(config);
+    WAIT_ONLINE(f, 15000);
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < 5000) {
+        QVERIFY(f.server->online());
+        QTest::qWait(50);
+    }
+    QCOMPARE(status.count(), 0);
+    f.rig()->SetVfoBFreq(7020000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7020000"), 5000);
+    QVERIFY(f.server->online());
+}
+
+// After "Apply" and after a reconnect the reads keep the last values, marked offline, until
+// fresh ones come; the events then name only what the rig reported differently.
+void tst_RigServerPolls::applyKeepsLastValues()
+{
+    QVERIFY(f.setUp());
+    QVERIFY(f.station->controlOk("tx b"));
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAB, 3000);
+    QSignalSpy params(f.server.get(), &RigControlServer::paramsChange);
+
+    f.server->applyConfig(f.config(f.station->port));
+    QVERIFY(!f.server->online());
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+    QCOMPARE(f.rig()->VfoAFreq(), 14074000);
+    QCOMPARE(f.rig()->VfoState(), RigState::VfoAB);
+    QCOMPARE(f.rig()->SplitState(), RigState::SplitOn);
+    QVERIFY(f.station->controlOk("freq-b 7025000"));
+    WAIT_ONLINE(f, 10000);
+    QTRY_VERIFY(!params.isEmpty());
+    QCOMPARE(params.first().at(1).toInt(), RigParam::FreqB);
+
+    // rigctld goes away and comes back.
+    f.station->stopRigctld();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 5000);
+    QCOMPARE(f.rig()->VfoBFreq(), 7025000);
+    QCOMPARE(f.rig()->VfoState(), RigState::VfoAB);
+    QVERIFY(!f.rig()->StatusStr().isEmpty());
+    params.clear();
+    QVERIFY(f.station->startRigctld(RigServerConfig::SimulatedRigModel, ServerFixture::PollMs));
+    WAIT_ONLINE(f, 15000);
+    QTest::qWait(3 * ServerFixture::PollMs);
+    QCOMPARE(params.count(), 0); // nothing changed on the rig
+}
+
+void tst_RigServerPolls::rigctldKilledAndRestarted()
+{
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QTRY_COMPARE(f.rig()->StatusStr(), QStringLiteral("Rig online"));
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    f.station->stopRigctld();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 5000);
+    QTRY_VERIFY(!status.isEmpty());
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+    QVERIFY(f.station->startRigctld(RigServerConfig::SimulatedRigModel, ServerFixture::PollMs));
+    WAIT_ONLINE(f, 15000);
+    QTRY_COMPARE(f.rig()->StatusStr(), QStringLiteral("Rig online"));
+    QVERIFY(f.station->controlOk("freq-a 3573000"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
+}
+
+void tst_RigServerPolls::silentRigForTenSeconds()
+{
+    QVERIFY(f.setUp());
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QElapsedTimer silence;
+    silence.start();
+    QVERIFY(f.station->controlOk("silent on"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->StatusStr(),
+                              QStringLiteral("The rig does not answer: check that it is on and the serial speed"),
+                              5000);
+    QTest::qWait(int(std::max<qint64>(0, 10000 - silence.elapsed())));
+    QVERIFY(!f.server->online());
+    QVERIFY(f.station->controlOk("freq-a 10136000"));
+    QVERIFY(f.station->controlOk("silent off"));
+    WAIT_ONLINE(f, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 10136000, 3000);
+}
+
+void tst_RigServerPolls::garbageOnTheSocket()
+{
+    QVERIFY(f.setUp());
+    InjectingProxy proxy(f.station->port);
+    f.startServer(proxy.port());
+    WAIT_ONLINE(f, 10000);
+    // Whole garbage lines, and a line left unfinished that runs into the next real reply.
+    static const char garbage[] = "garbage ;; RPRT 0\n\xFF\xFE\x00junk\nget_freq: VFOA;Frequency: 1;RP\nRPRT -1\nRPRT";
+    for (int i = 0; i < 20; ++i) {
+        proxy.inject(QByteArray(garbage, sizeof garbage - 1));
+        QTest::qWait(ServerFixture::PollMs / 2);
+    }
+    QVERIFY(f.station->controlOk("freq-a 18100000"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 18100000, 20000);
+    WAIT_ONLINE(f, 10000);
+}
+
+QTEST_GUILESS_MAIN(tst_RigServerPolls)
+#include "tst_rigserver_polls.moc"

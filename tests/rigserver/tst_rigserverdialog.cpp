@@ -1,0 +1,215 @@
+// The rig server's settings window: what it offers, what "Apply" does, what it refuses and
+// reports, and why the rig is offline; on the real server (rigctld where it is needed).
+#include "platform/ErrorReporter.h"
+#include "platform/ProgramState.h"
+#include "riglink/RigStates.h"
+#include "rigserver/RigProcesses.h"
+#include "rigserver/RigServerDialog.h"
+#include "rigserver/RigctldDiagnosis.h"
+#include "rigserver/RigctldServer.h"
+#include "rigserver/SerialDevices.h"
+#include "support/RigStation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class RecordedBoxes : public MessageBoxes {
+public:
+    void show(const QString& caption, const QString& text, Icon) override { shown << caption + ": " + text; }
+    QStringList shown;
+};
+
+} // namespace
+
+class tst_RigServerDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", m_dir->path().toLocal8Bit());
+        programState().boxes = &m_boxes;
+        m_boxes.shown.clear();
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_station.reset();
+        resetProgramState();
+    }
+
+    void appliesAtOnce();
+    void offersDevicesSpeedsAndSortedModels();
+    void refusesAModelThatMatchesNothing();
+    void reportsAFailedSave();
+    void showsWhyTheRigIsOffline();
+
+private:
+    void startServer(const RigServerConfig& config, const QString& configPath = QString())
+    {
+        RigctldServer::Options options;
+        options.configPath = configPath.isEmpty() ? m_dir->filePath(QStringLiteral("rigserver.ini")) : configPath;
+        options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+            return std::make_unique<RigServerDialog>(server);
+        };
+        config.save(options.configPath);
+        m_server = std::make_unique<RigctldServer>(options);
+        m_server->connectToServer();
+    }
+    RigServerConfig quietConfig()
+    {
+        RigServerConfig config;
+        config.port = freeLoopbackPort();
+        config.startRigctld = false;
+        return config;
+    }
+    RigServerDialog* dialog()
+    {
+        m_server->SetServerDialogVisible(true);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<RigServerDialog*>(widget))
+                return found;
+        }
+        return nullptr;
+    }
+
+    RecordedBoxes m_boxes;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RigStation> m_station;
+    std::unique_ptr<RigctldServer> m_server;
+};
+
+void tst_RigServerDialog::appliesAtOnce()
+{
+    if (RigProcesses::findRigctld().isEmpty())
+        QSKIP("rigctld is not installed");
+    m_station = std::make_unique<RigStation>(qEnvironmentVariable("KESTRUNE_BIN_DIR")
+                                             + QStringLiteral("/rigsim/kestrune-rigsim"));
+    QVERIFY(m_station->ready());
+    QVERIFY(m_station->startRigctld(RigServerConfig::SimulatedRigModel, 200));
+    RigServerConfig config = quietConfig();
+    config.port = m_station->port;
+    config.pollIntervalMs = 200;
+    startServer(config);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->online(), 10000);
+
+    QSignalSpy visible(m_server.get(), &RigControlServer::visibleChange);
+    QSignalSpy rigType(m_server.get(), &RigControlServer::rigTypeChange);
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    QVERIFY(m_server->ServerDialogVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Rig server settings"));
+    QCOMPARE(visible.count(), 0); // raised from the loop, not from inside the call
+    QTRY_COMPARE(visible.count(), 1);
+    QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("Rig online"));
+
+    window->findChild<QSpinBox*>(QStringLiteral("pollInterval"))->setValue(300);
+    QVERIFY(window->apply());
+    QTRY_COMPARE(rigType.count(), 1);
+    QCOMPARE(rigType.first().first().toInt(), 1);
+    QCOMPARE(RigServerConfig::load(m_server->configPath()).pollIntervalMs, 300);
+    QCOMPARE(m_server->config().pollIntervalMs, 300);
+    QCOMPARE(m_server->config().rigModel, RigServerConfig::SimulatedRigModel);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->online(), 10000);
+    QCOMPARE(m_boxes.shown, QStringList());
+
+    m_server->SetServerDialogVisible(false);
+    QVERIFY(!m_server->ServerDialogVisible());
+    QTRY_COMPARE(visible.count(), 2);
+}
+
+void tst_RigServerDialog::offersDevicesSpeedsAndSortedModels()
+{
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+
+    auto* speed = window->findChild<QComboBox*>(QStringLiteral("speed"));
+    QStringList speeds;
+    for (int i = 0; i < speed->count(); ++i)
+        speeds << speed->itemText(i);
+    QCOMPARE(speeds, (QStringList{"rig default", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+    QCOMPARE(speed->currentText(), QStringLiteral("rig default"));
+
+    auto* device = window->findChild<QComboBox*>(QStringLiteral("device"));
+    QVERIFY(device->isEditable());
+    QStringList devices;
+    for (int i = 0; i < device->count(); ++i)
+        devices << device->itemText(i);
+    QCOMPARE(devices, listSerialDevices());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("rescan")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        return;
+    auto* model = window->findChild<QComboBox*>(QStringLiteral("model"));
+    QTRY_VERIFY_WITH_TIMEOUT(model->count() > 100, 10000);
+    QCOMPARE(model->currentText(), QStringLiteral("Kenwood TS-2000 (2014)"));
+    for (int i = 1; i < model->count(); ++i)
+        QVERIFY2(model->itemText(i - 1).compare(model->itemText(i), Qt::CaseInsensitive) <= 0,
+                 qPrintable(model->itemText(i)));
+}
+
+void tst_RigServerDialog::refusesAModelThatMatchesNothing()
+{
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    auto* model = window->findChild<QComboBox*>(QStringLiteral("model"));
+    model->setEditText(QStringLiteral("Marconi 1901"));
+    QSignalSpy rigType(m_server.get(), &RigControlServer::rigTypeChange);
+    QVERIFY(!window->apply());
+    QCOMPARE(m_boxes.shown,
+             QStringList{"Rig server settings: No rig model matches \"Marconi 1901\". Choose one from the list."});
+    QCOMPARE(m_server->config().rigModel, RigServerConfig::SimulatedRigModel);
+    QTest::qWait(50);
+    QCOMPARE(rigType.count(), 0);
+
+    // A model number that exists is taken.
+    m_boxes.shown.clear();
+    model->setEditText(QString::number(RigServerConfig::SimulatedRigModel));
+    QVERIFY(window->apply());
+    QCOMPARE(m_boxes.shown, QStringList());
+}
+
+void tst_RigServerDialog::reportsAFailedSave()
+{
+    // The settings file would go under a regular file: it cannot be written, even by root.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString configPath = blocker + QStringLiteral("/rigserver.ini");
+    startServer(quietConfig(), configPath);
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    window->findChild<QSpinBox*>(QStringLiteral("pollInterval"))->setValue(700);
+    QVERIFY(window->apply());
+    QCOMPARE(m_boxes.shown.size(), 1);
+    QVERIFY2(m_boxes.shown.first().contains(QStringLiteral("could not be saved to ") + configPath),
+             qPrintable(m_boxes.shown.first()));
+    QCOMPARE(m_server->config().pollIntervalMs, 700); // applied all the same
+}
+
+void tst_RigServerDialog::showsWhyTheRigIsOffline()
+{
+    const RigServerConfig config = quietConfig();
+    startServer(config);
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("status"))->text(),
+                              RigctldDiagnosis::nothingAnswers(config.host, config.port), 10000);
+}
+
+QTEST_MAIN(tst_RigServerDialog)
+#include "tst_rigserverdialog.moc"
