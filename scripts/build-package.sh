@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build of the two programs and prints its path:
-# build-package/kestrune_<version>-1_<arch>.deb. The desktop entry and the AppStream
-# metadata are validated first. Install it with: sudo apt-get install ./build-package/kestrune_*.deb
+# Builds the Debian package and prints its path, kestrune_<version>-1_<arch>.deb. The
+# desktop entry and the AppStream metadata are validated first.
+#   scripts/build-package.sh             from a Release build of the two programs, in
+#                                        build-package/
+#   scripts/build-package.sh --from DIR  from the programs already built in DIR (CI packages
+#                                        its test build rather than compile them a third time)
+# Install it with: sudo apt-get install ./build-package/kestrune_*.deb
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTRUNE_PACKAGE_BUILD_DIR:-$top/build-package}"
@@ -10,8 +14,12 @@ build="${KESTRUNE_PACKAGE_BUILD_DIR:-$top/build-package}"
 desktop-file-validate "$top/packaging/org.kestrune.Kestrune.desktop"
 appstreamcli validate --no-net "$top/packaging/org.kestrune.Kestrune.metainfo.xml" >/dev/null
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ "${1:-}" = "--from" ]; then
+  build="$(cd "$2" && pwd)"
+else
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target kestrune kestrune-rigsim
 rm -f "$build"/kestrune_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/kestrune_*.deb
