@@ -10,12 +10,34 @@ namespace {
 constexpr int MaxReplyLength = 500;
 } // namespace
 
-CustomCommands::CustomCommands(RigctldLink& link, QObject* parent) : QObject(parent), m_link(link)
+CustomCommands::CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent)
+    : QObject(parent), m_link(link), m_hamlibPower(link, cache)
 {
     connect(&m_link, &RigctldLink::becameReady, this, &CustomCommands::sendHeld);
+    connect(&m_hamlibPower, &HamlibPower::replied, this, &CustomCommands::replied);
+}
+
+void CustomCommands::setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW)
+{
+    m_power = power;
+    m_hamlibPower.setFullPowerW(fullPowerW);
+}
+
+void CustomCommands::check(const QByteArray& command, int replyLength, const QByteArray& replyEnd) const
+{
+    if (m_power == RigServerConfig::PowerCommands::Hamlib)
+        RfPowerCommand::read(command, replyLength, replyEnd);
 }
 
 void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+{
+    if (m_power == RigServerConfig::PowerCommands::Hamlib)
+        m_hamlibPower.send(command, RfPowerCommand::read(command, replyLength, replyEnd));
+    else
+        sendRaw(command, replyLength, replyEnd);
+}
+
+void CustomCommands::sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
 {
     // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
     const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
