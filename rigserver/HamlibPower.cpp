@@ -22,6 +22,8 @@ bool parseNumber(const QByteArray& text, double& value)
 
 QString describeFailure(const RigctldReply& reply)
 {
+    if (!reply.answered)
+        return QStringLiteral("rigctld gave no answer");
     const QString reason = RigctldDiagnosis::fromResultCode(reply.result);
     return reason.isEmpty() ? QStringLiteral("rigctld answered RPRT %1").arg(reply.result) : reason;
 }
@@ -101,17 +103,17 @@ void HamlibPower::query(const Request& request)
             warnOnce(QStringLiteral("Hamlib cannot read the rig's RF power level: %1").arg(describeFailure(reply)));
             return finish();
         }
-        m_link.send(RigctldCommands::power2mW(level, transmitFreqHz(), modeName()),
-                    [this, generation, request, level](const RigctldReply& reply) {
-                        if (generation != m_generation)
-                            return;
-                        double milliwatts = 0;
-                        if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
-                            milliwatts = level * m_fullPowerW * 1000.0;
-                        const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
-                        emit replied(request.command, request.power.reply(int(watts)));
-                        finish();
-                    });
+        m_link.send(RigctldCommands::power2mW(level, transmitFreqHz(), modeName()), [this, generation, request,
+                                                                                     level](const RigctldReply& reply) {
+            if (generation != m_generation)
+                return;
+            double milliwatts = 0;
+            if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
+                milliwatts = level * m_fullPowerW * 1000.0;
+            const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
+            emit replied(request.command, request.power.reply(int(watts)));
+            finish();
+        });
     });
 }
 
@@ -137,26 +139,24 @@ void HamlibPower::set(const Request& request)
                     // Hamlib 4.5's own conversion this way fails for every power in range where
                     // the backend has none of its own; the other way it works, so the level is
                     // the share of what the full level comes to in watts.
-                    m_link.send(RigctldCommands::power2mW(1.0, freqHz, mode),
-                                [this, generation, watts](const RigctldReply& reply) {
-                                    if (generation != m_generation)
-                                        return;
-                                    double fullMilliwatts = 0;
-                                    if (!reply.ok() || !parseNumber(reply.value("Power mW"), fullMilliwatts)
-                                        || fullMilliwatts <= 0)
-                                        fullMilliwatts = m_fullPowerW * 1000.0;
-                                    writeLevel(watts * 1000.0 / fullMilliwatts);
-                                    finish();
-                                });
+                    m_link.send(RigctldCommands::power2mW(1.0, freqHz, mode), [this, generation,
+                                                                               watts](const RigctldReply& reply) {
+                        if (generation != m_generation)
+                            return;
+                        double fullMilliwatts = 0;
+                        if (!reply.ok() || !parseNumber(reply.value("Power mW"), fullMilliwatts) || fullMilliwatts <= 0)
+                            fullMilliwatts = m_fullPowerW * 1000.0;
+                        writeLevel(watts * 1000.0 / fullMilliwatts);
+                        finish();
+                    });
                 });
 }
 
 void HamlibPower::writeLevel(double level)
 {
-    m_link.send(RigctldCommands::setRfPower(m_link.vfoMode(), std::clamp(level, 0.0, 1.0)),
-                [this](const RigctldReply& reply) {
-                    if (reply.answered && !reply.ok())
-                        warnOnce(QStringLiteral("Hamlib cannot set the rig's RF power level: %1")
-                                     .arg(describeFailure(reply)));
-                });
+    m_link.send(
+        RigctldCommands::setRfPower(m_link.vfoMode(), std::clamp(level, 0.0, 1.0)), [this](const RigctldReply& reply) {
+            if (reply.answered && !reply.ok())
+                warnOnce(QStringLiteral("Hamlib cannot set the rig's RF power level: %1").arg(describeFailure(reply)));
+        });
 }

@@ -59,8 +59,8 @@ void TestHamlibPower::presetsMoveTheDummyRigAndTheBarShowsIt_data()
     QTest::addColumn<int>("barPosition");
 
     // Presets 5, 10, 20, 40, 60, 80, 100: the bar's worked example.
-    QTest::newRow("40W") << QByteArray("Button4") << QStringLiteral("40W") << QByteArray("0.400000") << QByteArray("040")
-                         << 5707;
+    QTest::newRow("40W") << QByteArray("Button4") << QStringLiteral("40W") << QByteArray("0.400000")
+                         << QByteArray("040") << 5707;
     QTest::newRow("5W") << QByteArray("Button1") << QStringLiteral("5W") << QByteArray("0.050000") << QByteArray("005")
                         << 1430;
     QTest::newRow("100W") << QByteArray("Button7") << QStringLiteral("100W") << QByteArray("1.000000")
@@ -96,11 +96,14 @@ void TestHamlibPower::presetsMoveTheDummyRigAndTheBarShowsIt()
 
     {
         TRigSettings rigSettings;
-        TForm1 form(rigSettings, [config]() -> std::unique_ptr<RigControlServer> {
-            RigctldServer::Options options;
-            options.configPath = config;
-            return createRigctldServer(options);
-        }, dir.filePath("RedIzerozi.ini"));
+        TForm1 form(
+            rigSettings,
+            [config]() -> std::unique_ptr<RigControlServer> {
+                RigctldServer::Options options;
+                options.configPath = config;
+                return createRigctldServer(options);
+            },
+            dir.filePath("RedIzerozi.ini"));
         form.show();
         QCOMPARE(rigSettings.GetHeader, QByteArray("EX048"));
         QCOMPARE(rigSettings.StrLen, 9);

@@ -64,10 +64,7 @@ private:
         return QByteArray(1, letter) + (m_vfoMode ? " currVFO RFPOWER" : " RFPOWER");
     }
     // The RF power level the backend reports now ("0.400000").
-    QByteArray levelReported() const
-    {
-        return rigctldFields(f.station->askRigctld(levelRequest('l'))).value(1);
-    }
+    QByteArray levelReported() const { return rigctldFields(f.station->askRigctld(levelRequest('l'))).value(1); }
 
     ServerFixture f;
     bool m_vfoMode = false;
@@ -82,16 +79,15 @@ void tst_RigServerPower::queryAnswersWithTheRigsPower_data()
     QTest::addColumn<QByteArray>("reply");
 
     // The panel's default settings: header "EX048", end ";", reply length 9.
-    QTest::newRow("dummy rig") << Rig::Dummy << QByteArray("EX048;") << 9 << QByteArray(";")
-                               << QByteArray("EX048073;");
+    QTest::newRow("dummy rig") << Rig::Dummy << QByteArray("EX048;") << 9 << QByteArray(";") << QByteArray("EX048073;");
     QTest::newRow("dummy rig, VFO mode") << Rig::DummyVfoMode << QByteArray("EX048;") << 9 << QByteArray(";")
                                          << QByteArray("EX048073;");
     QTest::newRow("simulated TS-2000") << Rig::Simulated << QByteArray("EX048;") << 9 << QByteArray(";")
                                        << QByteArray("EX048073;");
     QTest::newRow("simulated TS-2000, header PC")
         << Rig::Simulated << QByteArray("PC;") << 6 << QByteArray(";") << QByteArray("PC073;");
-    QTest::newRow("dummy rig, no reply end") << Rig::Dummy << QByteArray("EX048") << 8 << QByteArray()
-                                             << QByteArray("EX048073");
+    QTest::newRow("dummy rig, no reply end")
+        << Rig::Dummy << QByteArray("EX048") << 8 << QByteArray() << QByteArray("EX048073");
 }
 
 void tst_RigServerPower::queryAnswersWithTheRigsPower()
@@ -126,8 +122,8 @@ void tst_RigServerPower::setSetsTheLevel_data()
     QTest::addColumn<QByteArray>("level");
 
     QTest::newRow("dummy rig, 40 W") << Rig::Dummy << QByteArray("EX048040;") << QByteArray("0.400000");
-    QTest::newRow("dummy rig in VFO mode, 40 W") << Rig::DummyVfoMode << QByteArray("EX048040;")
-                                                 << QByteArray("0.400000");
+    QTest::newRow("dummy rig in VFO mode, 40 W")
+        << Rig::DummyVfoMode << QByteArray("EX048040;") << QByteArray("0.400000");
     QTest::newRow("simulated TS-2000, 40 W") << Rig::Simulated << QByteArray("EX048040;") << QByteArray("0.400000");
     QTest::newRow("simulated TS-2000, 5 W") << Rig::Simulated << QByteArray("EX048005;") << QByteArray("0.050000");
     QTest::newRow("dummy rig, 100 W") << Rig::Dummy << QByteArray("EX048100;") << QByteArray("1.000000");
@@ -191,10 +187,10 @@ void tst_RigServerPower::commandsOfAnotherShapeRaise_data()
     // A header ending in digits needs the reply length to tell where it ends.
     QTest::newRow("reply length 0") << QByteArray("EX048;") << 0
                                     << QStringLiteral("a header, whole watts and the reply end are expected");
-    QTest::newRow("more watts than there can be") << QByteArray("EX0489999999999;") << 9
-                                                  << QStringLiteral("more than 1000000 W");
-    QTest::newRow("a byte that cannot be shown") << QByteArray("EX048\n40;") << 9
-                                                 << QStringLiteral("a header, whole watts and the reply end");
+    QTest::newRow("more watts than there can be")
+        << QByteArray("EX0489999999999;") << 9 << QStringLiteral("more than 1000000 W");
+    QTest::newRow("a byte that cannot be shown")
+        << QByteArray("EX048\n40;") << 9 << QStringLiteral("a header, whole watts and the reply end");
 }
 
 void tst_RigServerPower::commandsOfAnotherShapeRaise()
