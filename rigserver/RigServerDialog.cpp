@@ -87,6 +87,7 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     m_powerCaps = new QLabel(this);
     m_powerCaps->setObjectName(QStringLiteral("powerCaps"));
     m_powerCaps->setWordWrap(true);
+    m_powerCaps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_capsTimeout = new QTimer(this);
     m_capsTimeout->setSingleShot(true);
     connect(m_capsTimeout, &QTimer::timeout, this, &RigServerDialog::powerCapsRead);
@@ -129,6 +130,8 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
 
     auto* layout = new QVBoxLayout(this);
+    // The window grows with what its wrapped texts say (the power capabilities, the status).
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(form);
     layout->addWidget(m_status);
     layout->addWidget(buttons);
@@ -315,14 +318,14 @@ void RigServerDialog::checkPowerCaps()
     m_capsModel = model;
     m_caps = {};
     if (model == 0) {
-        m_powerCaps->setText(QStringLiteral("Choose a rig model to see whether Hamlib can set its power."));
+        setPowerCapsText(QStringLiteral("Choose a rig model to see whether Hamlib can set its power."));
         m_powerHamlib->setEnabled(true);
         return updatePowerControls();
     }
     const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
     if (rigctl.isEmpty())
         return showPowerCaps({});
-    m_powerCaps->setText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(m_model->currentText()));
+    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(m_model->currentText()));
     m_powerHamlib->setEnabled(false);
     updatePowerControls();
     m_capsProcess = new QProcess(this);
@@ -355,18 +358,18 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
     const QString rig = m_model->currentText().trimmed();
     m_caps = caps;
     if (!caps.known) {
-        m_powerCaps->setText(QStringLiteral("Whether Hamlib can set the power of %1 could not be told "
-                                            "(rigctl is missing or did not answer).")
-                                 .arg(rig));
+        setPowerCapsText(QStringLiteral("Whether Hamlib can set the power of %1 could not be told "
+                                        "(rigctl is missing or did not answer).")
+                             .arg(rig));
         m_powerHamlib->setEnabled(true);
     } else if (!caps.hamlibPowerWorks()) {
-        m_powerCaps->setText(QStringLiteral("Hamlib cannot read and set the RF power level of %1: power commands go "
-                                            "to the rig as written.")
-                                 .arg(rig));
+        setPowerCapsText(QStringLiteral("Hamlib cannot read and set the RF power level of %1: power commands go "
+                                        "to the rig as written.")
+                             .arg(rig));
         m_powerHamlib->setEnabled(false);
         m_powerCat->setChecked(true);
     } else {
-        m_powerCaps->setText(
+        setPowerCapsText(
             caps.convertsToWatts
                 ? QStringLiteral("Hamlib can read and set the RF power level of %1, in watts.").arg(rig)
                 : QStringLiteral("Hamlib can read and set the RF power level of %1; where it cannot tell the "
@@ -375,6 +378,18 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
         m_powerHamlib->setEnabled(true);
     }
     updatePowerControls();
+}
+
+void RigServerDialog::setPowerCapsText(const QString& text)
+{
+    m_powerCaps->setText(text);
+    fitPowerCaps();
+}
+
+void RigServerDialog::fitPowerCaps()
+{
+    const int width = m_powerCaps->width() > 1 ? m_powerCaps->width() : m_speed->sizeHint().width();
+    m_powerCaps->setMinimumHeight(m_powerCaps->heightForWidth(width));
 }
 
 void RigServerDialog::updatePowerControls()
@@ -392,6 +407,12 @@ void RigServerDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     load();
     m_server.windowVisibilityChanged();
+}
+
+void RigServerDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitPowerCaps();
 }
 
 void RigServerDialog::hideEvent(QHideEvent* event)

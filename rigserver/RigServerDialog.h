@@ -55,6 +55,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadModels();
@@ -70,6 +71,9 @@ private:
     void powerCapsRead();
     void showPowerCaps(const RigPowerCaps& caps);
     void updatePowerControls();
+    void setPowerCapsText(const QString& text);
+    // The capabilities' text wraps in the field's width: the window makes room for all of it.
+    void fitPowerCaps();
 
     RigctldServer& m_server;
     QProcess* m_rigctl = nullptr;
