@@ -2,6 +2,8 @@
 
 #include "riglink/RigError.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(char c)
@@ -40,27 +42,21 @@ RfPowerCommand RfPowerCommand::read(const QByteArray& command, int replyLength, 
     if (!command.endsWith(replyEnd))
         cannotRead(command, "it does not end with the reply end \"" + printable(replyEnd) + "\"");
     const QByteArray body = command.chopped(replyEnd.size());
-    qsizetype digitsFrom = body.size();
-    while (digitsFrom > 0 && isDigit(body[digitsFrom - 1]))
-        --digitsFrom;
-
-    qsizetype headerLength = 0;
-    const qsizetype expectedHeader = qsizetype(replyLength) - replyEnd.size() - ReplyDigits;
-    if (expectedHeader >= 1 && expectedHeader >= digitsFrom && expectedHeader <= body.size())
-        headerLength = expectedHeader;
-    else if (digitsFrom == body.size())
-        headerLength = body.size();
-    else
-        cannotRead(command,
-                   "a header, whole watts and the reply end are expected, with the header as long as the reply "
-                   "length less three digits and the reply end");
-    if (headerLength == 0)
-        cannotRead(command, "it has no header");
+    const qsizetype headerLength = qsizetype(replyLength) - replyEnd.size() - ReplyDigits;
+    const std::string rule = "the header is as long as the reply length " + std::to_string(replyLength)
+                             + " less three digits and the reply end";
+    if (headerLength < 1)
+        cannotRead(command, "the reply length " + std::to_string(replyLength)
+                                + " leaves no room for a header before three digits and the reply end");
+    if (headerLength > body.size())
+        cannotRead(command, "it is shorter than its header (" + rule + ")");
 
     RfPowerCommand read;
     read.header = body.left(headerLength);
     read.replyEnd = replyEnd;
     QByteArray digits = body.mid(headerLength);
+    if (!std::all_of(digits.cbegin(), digits.cend(), isDigit))
+        cannotRead(command, "after its header \"" + printable(read.header) + "\" come no whole watts (" + rule + ")");
     if (!digits.isEmpty()) {
         while (digits.size() > 1 && digits.startsWith('0'))
             digits.remove(0, 1);

@@ -10,10 +10,8 @@
 //
 // A header may itself end in digits ("EX048"), so the digits alone cannot tell where it ends.
 // The reply length does: the reply the panel expects is the header, three digits and the
-// reply end ("EX048050;", 9 bytes), so the header is the reply length less four bytes with a
-// one-byte end. Where the reply length places no header in the command, a command that ends
-// in no digit before its reply end is a query with all of it as header; anything else cannot
-// be read and raises RigError.
+// reply end ("EX048050;", 9 bytes), so the header is the reply length less three digits and
+// the reply end. A command that does not read that way raises RigError, naming it.
 struct RfPowerCommand {
     // The most watts a set may ask for (the conversion to milliwatts stays in 32 bits).
     static constexpr int MaxWatts = 1000000;

@@ -537,10 +537,10 @@ void tst_RigctldProtocol::rfPowerCommand_data()
         << QByteArray("X1Y2;") << 8 << QByteArray(";") << QByteArray("X1Y2") << -1;
     QTest::newRow("two-byte end") << QByteArray("EX048\r\n") << 10 << QByteArray("\r\n") << QByteArray("EX048") << -1;
     QTest::newRow("no end") << QByteArray("EX048060") << 8 << QByteArray() << QByteArray("EX048") << 60;
-    // A header that ends in no digit needs no reply length.
-    QTest::newRow("header PC, any reply length") << QByteArray("PC;") << 0 << QByteArray(";") << QByteArray("PC") << -1;
-    QTest::newRow("header PC, reply length too long")
-        << QByteArray("PC;") << 9 << QByteArray(";") << QByteArray("PC") << -1;
+    // A reply length that does not fit the header: refused at the query already, so a set is
+    // never taken for a query with a longer header ("PC040;" with reply length 9).
+    QTest::newRow("header PC, reply length 9") << QByteArray("PC;") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("header PC, no reply length") << QByteArray("PC;") << 0 << QByteArray(";") << QByteArray() << 0;
 
     QTest::newRow("header ending in digits, no reply length")
         << QByteArray("EX048;") << 0 << QByteArray(";") << QByteArray() << 0;

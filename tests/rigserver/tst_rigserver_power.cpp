@@ -178,19 +178,22 @@ void tst_RigServerPower::commandsOfAnotherShapeRaise_data()
     QTest::addColumn<QString>("why");
 
     QTest::newRow("a blank before the watts")
-        << QByteArray("EX048 40;") << 9 << QStringLiteral("a header, whole watts and the reply end are expected");
+        << QByteArray("EX048 40;") << 9
+        << QStringLiteral("after its header \"EX048\" come no whole watts (the header is as long as the reply "
+                          "length 9 less three digits and the reply end)");
     QTest::newRow("no reply end") << QByteArray("EX048040") << 9
                                   << QStringLiteral("it does not end with the reply end \";\"");
-    QTest::newRow("no header") << QByteArray(";") << 9 << QStringLiteral("it has no header");
-    QTest::newRow("digits alone") << QByteArray("040;") << 9
-                                  << QStringLiteral("a header, whole watts and the reply end are expected");
+    QTest::newRow("no header") << QByteArray(";") << 9 << QStringLiteral("it is shorter than its header");
+    QTest::newRow("a header that does not fit the reply length")
+        << QByteArray("PC;") << 9 << QStringLiteral("it is shorter than its header");
     // A header ending in digits needs the reply length to tell where it ends.
-    QTest::newRow("reply length 0") << QByteArray("EX048;") << 0
-                                    << QStringLiteral("a header, whole watts and the reply end are expected");
+    QTest::newRow("reply length 0")
+        << QByteArray("EX048;") << 0
+        << QStringLiteral("the reply length 0 leaves no room for a header before three digits and the reply end");
     QTest::newRow("more watts than there can be")
         << QByteArray("EX0489999999999;") << 9 << QStringLiteral("more than 1000000 W");
     QTest::newRow("a byte that cannot be shown")
-        << QByteArray("EX048\n40;") << 9 << QStringLiteral("a header, whole watts and the reply end");
+        << QByteArray("EX048\n40;") << 9 << QStringLiteral("\"EX048\\x0A40;\" cannot be read: after its header");
 }
 
 void tst_RigServerPower::commandsOfAnotherShapeRaise()
