@@ -1,5 +1,6 @@
 #include "rigserver/CustomCommands.h"
 
+#include "riglink/RigError.h"
 #include "rigserver/RigctldCommand.h"
 #include "rigserver/RigctldLink.h"
 
@@ -62,7 +63,13 @@ void CustomCommands::sendHeld()
     const QList<Held> held = std::exchange(m_held, {});
     const qint64 now = m_link.nowMs();
     for (const Held& command : held) {
-        if (now <= command.untilMs)
+        if (now > command.untilMs)
+            continue;
+        // Each was checked when it was held, under the settings still in force (new settings
+        // drop what is held); nothing may leave this slot all the same.
+        try {
             send(command.command, command.replyLength, command.replyEnd);
+        } catch (const RigError&) {
+        }
     }
 }
