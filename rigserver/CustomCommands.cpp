@@ -1,5 +1,6 @@
 #include "rigserver/CustomCommands.h"
 
+#include "riglink/RigError.h"
 #include "rigserver/RigctldCommand.h"
 #include "rigserver/RigctldLink.h"
 
@@ -10,12 +11,34 @@ namespace {
 constexpr int MaxReplyLength = 500;
 } // namespace
 
-CustomCommands::CustomCommands(RigctldLink& link, QObject* parent) : QObject(parent), m_link(link)
+CustomCommands::CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent)
+    : QObject(parent), m_link(link), m_hamlibPower(link, cache)
 {
     connect(&m_link, &RigctldLink::becameReady, this, &CustomCommands::sendHeld);
+    connect(&m_hamlibPower, &HamlibPower::replied, this, &CustomCommands::replied);
+}
+
+void CustomCommands::setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW)
+{
+    m_power = power;
+    m_hamlibPower.setFullPowerW(fullPowerW);
+}
+
+void CustomCommands::check(const QByteArray& command, int replyLength, const QByteArray& replyEnd) const
+{
+    if (m_power == RigServerConfig::PowerCommands::Hamlib)
+        RfPowerCommand::read(command, replyLength, replyEnd);
 }
 
 void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+{
+    if (m_power == RigServerConfig::PowerCommands::Hamlib)
+        m_hamlibPower.send(command, RfPowerCommand::read(command, replyLength, replyEnd));
+    else
+        sendRaw(command, replyLength, replyEnd);
+}
+
+void CustomCommands::sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
 {
     // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
     const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
@@ -40,7 +63,13 @@ void CustomCommands::sendHeld()
     const QList<Held> held = std::exchange(m_held, {});
     const qint64 now = m_link.nowMs();
     for (const Held& command : held) {
-        if (now <= command.untilMs)
+        if (now > command.untilMs)
+            continue;
+        // Each was checked when it was held, under the settings still in force (new settings
+        // drop what is held); nothing may leave this slot all the same.
+        try {
             send(command.command, command.replyLength, command.replyEnd);
+        } catch (const RigError&) {
+        }
     }
 }

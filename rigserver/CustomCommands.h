@@ -1,9 +1,13 @@
 #pragma once
 
+#include "rigserver/HamlibPower.h"
+#include "rigserver/RigServerConfig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 
+class RigCache;
 class RigctldLink;
 
 // Custom commands: raw CAT bytes sent with rigctld's "W", every byte written as \0xNN so
@@ -12,14 +16,23 @@ class RigctldLink;
 // is handed on by replied(); a rig that does not answer raises nothing (rigctld's dummy rig
 // never answers "W").
 //
+// With power commands handled through Hamlib (setPowerCommands), nothing goes to the rig as
+// written: every custom command is a power command (RfPowerCommand), answered by HamlibPower
+// through replied() just as the rig's own answer would be.
+//
 // A command given while the link is still being set up waits for it, up to holdUntil;
 // when the link is ready it goes out in order before anything sent later.
 class CustomCommands : public QObject {
     Q_OBJECT
 public:
-    explicit CustomCommands(RigctldLink& link, QObject* parent = nullptr);
+    CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent = nullptr);
 
-    // Checked by the caller: command is 1 to MaxRawCommandBytes bytes.
+    void setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW);
+    // Raises RigError when the command cannot be carried as the server is set: with Hamlib's
+    // power level, a command that is no power command.
+    void check(const QByteArray& command, int replyLength, const QByteArray& replyEnd) const;
+
+    // Checked by the caller: command is 1 to MaxRawCommandBytes bytes, and check() passes.
     void send(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
     // Keeps the command until the link is ready or the clock of the link passes untilMs.
     void hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs);
@@ -39,6 +52,10 @@ private:
     };
     void sendHeld();
 
+    void sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
+
     RigctldLink& m_link;
+    HamlibPower m_hamlibPower;
+    RigServerConfig::PowerCommands m_power = RigServerConfig::PowerCommands::Cat;
     QList<Held> m_held;
 };

@@ -61,6 +61,10 @@ RigServerConfig RigServerConfig::load(const QString& path)
     config.port = readInt("rigctld/port", config.port, 1, 65535);
     config.startRigctld = file.value(QStringLiteral("rigctld/start"), config.startRigctld).toBool();
     config.pollIntervalMs = readInt("poll/intervalMs", config.pollIntervalMs, MinPollIntervalMs, MaxPollIntervalMs);
+    const QString power = file.value(QStringLiteral("rig/power")).toString().trimmed();
+    if (power.compare(QStringLiteral("hamlib"), Qt::CaseInsensitive) == 0)
+        config.power = PowerCommands::Hamlib;
+    config.fullPowerW = readInt("rig/fullPowerW", config.fullPowerW, 1, MaxFullPowerW);
     return config;
 }
 
@@ -70,6 +74,9 @@ bool RigServerConfig::save(const QString& path) const
     file.setValue(QStringLiteral("rig/model"), rigModel);
     file.setValue(QStringLiteral("rig/device"), device);
     file.setValue(QStringLiteral("rig/speed"), speed);
+    file.setValue(QStringLiteral("rig/power"),
+                  power == PowerCommands::Hamlib ? QStringLiteral("hamlib") : QStringLiteral("cat"));
+    file.setValue(QStringLiteral("rig/fullPowerW"), fullPowerW);
     file.setValue(QStringLiteral("rigctld/host"), host);
     file.setValue(QStringLiteral("rigctld/port"), port);
     file.setValue(QStringLiteral("rigctld/start"), startRigctld);

@@ -9,6 +9,12 @@ struct RigServerConfig {
     static constexpr int SimulatedRigModel = 2014;
     static constexpr int MinPollIntervalMs = 50;
     static constexpr int MaxPollIntervalMs = 10000;
+    static constexpr int MaxFullPowerW = 100000;
+
+    // What the server does with the panel's power commands (its custom commands): sends them
+    // to the rig as written, or reads each as a power query or set and answers it itself
+    // through Hamlib's RF power level, for any rig whose backend can read and set it.
+    enum class PowerCommands { Cat, Hamlib };
 
     int rigModel = SimulatedRigModel;
     QString device; // empty with the TS-2000 model: the simulated rig
@@ -17,6 +23,10 @@ struct RigServerConfig {
     int port = 4532;
     int pollIntervalMs = 500;
     bool startRigctld = true; // start rigctld when nothing answers at host:port
+    PowerCommands power = PowerCommands::Cat;
+    // With Hamlib's power level: the rig's full power in watts, used where Hamlib cannot
+    // convert between the level and watts for this rig.
+    int fullPowerW = 100;
 
     bool usesSimulatedRig() const { return rigModel == SimulatedRigModel && device.isEmpty(); }
     // Whether host is on this machine's loopback (localhost, 127.x.x.x, ::1): only there can
@@ -43,7 +53,8 @@ struct RigServerConfig {
 
     // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when set).
     static QString defaultPath();
-    // Missing or unreadable values keep their defaults; out-of-range ones are clamped.
+    // Missing or unreadable values keep their defaults; out-of-range ones are clamped. In
+    // section [rig]: power=cat|hamlib, fullPowerW.
     static RigServerConfig load(const QString& path);
     bool save(const QString& path) const;
 

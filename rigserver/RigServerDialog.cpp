@@ -4,6 +4,7 @@
 #include "rigserver/RigctldServer.h"
 #include "rigserver/SerialDevices.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +27,9 @@
 namespace {
 
 const QString WindowTitle = QStringLiteral("Rig server settings");
+// rigctl answers --dump-caps at once for every model it knows; a model whose backend opens a
+// connection first may take longer, or never answer.
+constexpr int PowerCapsTimeoutMs = 10000;
 
 QString modelLabel(const RigModel& model)
 {
@@ -63,6 +70,28 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     m_speed->setObjectName(QStringLiteral("speed"));
     for (int speed : standardSpeeds())
         m_speed->addItem(speed == 0 ? QStringLiteral("rig default") : QString::number(speed), speed);
+    m_powerCat = new QRadioButton(QStringLiteral("sent to the rig as written"), this);
+    m_powerCat->setObjectName(QStringLiteral("powerCat"));
+    m_powerHamlib = new QRadioButton(QStringLiteral("handled through Hamlib's RF power level (any rig)"), this);
+    m_powerHamlib->setObjectName(QStringLiteral("powerHamlib"));
+    auto* powerChoice = new QButtonGroup(this);
+    powerChoice->addButton(m_powerCat);
+    powerChoice->addButton(m_powerHamlib);
+    connect(m_powerHamlib, &QRadioButton::toggled, this, &RigServerDialog::updatePowerControls);
+    m_fullPower = new QSpinBox(this);
+    m_fullPower->setObjectName(QStringLiteral("fullPower"));
+    m_fullPower->setRange(1, RigServerConfig::MaxFullPowerW);
+    m_fullPower->setSuffix(QStringLiteral(" W"));
+    m_fullPower->setToolTip(QStringLiteral("The rig's full power, used where Hamlib cannot convert its power level "
+                                           "to watts for this rig"));
+    m_powerCaps = new QLabel(this);
+    m_powerCaps->setObjectName(QStringLiteral("powerCaps"));
+    m_powerCaps->setWordWrap(true);
+    m_powerCaps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_capsTimeout = new QTimer(this);
+    m_capsTimeout->setSingleShot(true);
+    connect(m_capsTimeout, &QTimer::timeout, this, &RigServerDialog::powerCapsRead);
+    connect(m_model, &QComboBox::currentTextChanged, this, &RigServerDialog::checkPowerCaps);
     m_host = new QLineEdit(this);
     m_host->setObjectName(QStringLiteral("host"));
     m_port = new QSpinBox(this);
@@ -85,6 +114,12 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     form->addRow(QStringLiteral("Rig model"), m_model);
     form->addRow(QStringLiteral("Device"), deviceRow);
     form->addRow(QStringLiteral("Speed (baud)"), m_speed);
+    auto* powerRows = new QVBoxLayout;
+    powerRows->addWidget(m_powerCat);
+    powerRows->addWidget(m_powerHamlib);
+    powerRows->addWidget(m_powerCaps);
+    form->addRow(QStringLiteral("Power commands"), powerRows);
+    form->addRow(QStringLiteral("Full power"), m_fullPower);
     form->addRow(QStringLiteral("rigctld host"), m_host);
     form->addRow(QStringLiteral("rigctld port"), m_port);
     form->addRow(QStringLiteral("Poll interval"), m_pollInterval);
@@ -95,6 +130,8 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
 
     auto* layout = new QVBoxLayout(this);
+    // The window grows with what its wrapped texts say (the power capabilities, the status).
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(form);
     layout->addWidget(m_status);
     layout->addWidget(buttons);
@@ -107,10 +144,12 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
 
 RigServerDialog::~RigServerDialog()
 {
-    if (m_rigctl) {
-        m_rigctl->disconnect(this);
-        m_rigctl->kill();
-        m_rigctl->waitForFinished(100);
+    for (QProcess* process : {m_rigctl, m_capsProcess}) {
+        if (!process)
+            continue;
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(100);
     }
 }
 
@@ -158,14 +197,21 @@ void RigServerDialog::showModels(QList<RigModel> models)
     // What the operator has typed or chosen stays.
     const QString typed = m_model->currentText();
     const int wanted = m_model->count() > 0 ? modelFromText(typed) : m_server.config().rigModel;
-    m_model->clear();
-    for (const RigModel& model : models)
-        m_model->addItem(modelLabel(model), model.number);
-    const int index = m_model->findData(wanted);
-    if (index >= 0)
-        m_model->setCurrentIndex(index);
-    else
-        m_model->setEditText(typed);
+    {
+        const QSignalBlocker blocker(m_model);
+        m_model->clear();
+        for (const RigModel& model : models)
+            m_model->addItem(modelLabel(model), model.number);
+        const int index = m_model->findData(wanted);
+        if (index >= 0)
+            m_model->setCurrentIndex(index);
+        else
+            m_model->setEditText(typed);
+    }
+    const int capsModel = m_capsModel;
+    checkPowerCaps();
+    if (m_capsModel == capsModel && m_capsModel != 0 && !m_capsProcess)
+        showPowerCaps(m_caps); // what was said of the model, now under its name
 }
 
 int RigServerDialog::modelFromText(const QString& text) const
@@ -221,6 +267,10 @@ void RigServerDialog::load()
     m_port->setValue(config.port);
     m_pollInterval->setValue(config.pollIntervalMs);
     m_startRigctld->setChecked(config.startRigctld);
+    const bool refused = m_caps.known && !m_caps.hamlibPowerWorks();
+    (config.power == RigServerConfig::PowerCommands::Hamlib && !refused ? m_powerHamlib : m_powerCat)->setChecked(true);
+    m_fullPower->setValue(config.fullPowerW);
+    updatePowerControls();
     updateStatus();
 }
 
@@ -242,12 +292,109 @@ bool RigServerDialog::apply()
     config.port = m_port->value();
     config.pollIntervalMs = m_pollInterval->value();
     config.startRigctld = m_startRigctld->isChecked();
+    config.power = m_powerHamlib->isChecked() && m_powerHamlib->isEnabled() ? RigServerConfig::PowerCommands::Hamlib
+                                                                            : RigServerConfig::PowerCommands::Cat;
+    config.fullPowerW = m_fullPower->value();
     const QString saveError = m_server.applyConfig(config);
     updateStatus();
     if (!saveError.isEmpty())
         MessageBoxes::current().show(WindowTitle, saveError + QStringLiteral(". They apply until the program ends."),
                                      MessageBoxes::Icon::Error);
     return true;
+}
+
+void RigServerDialog::checkPowerCaps()
+{
+    const int model = modelFromText(m_model->currentText());
+    if (model == m_capsModel)
+        return;
+    if (m_capsProcess) {
+        m_capsProcess->disconnect(this);
+        m_capsProcess->kill();
+        m_capsProcess->deleteLater();
+        m_capsProcess = nullptr;
+    }
+    m_capsTimeout->stop();
+    m_capsModel = model;
+    m_caps = {};
+    if (model == 0) {
+        setPowerCapsText(QStringLiteral("Choose a rig model to see whether Hamlib can set its power."));
+        m_powerHamlib->setEnabled(true);
+        return updatePowerControls();
+    }
+    const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
+    if (rigctl.isEmpty())
+        return showPowerCaps({});
+    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(m_model->currentText()));
+    m_powerHamlib->setEnabled(false);
+    updatePowerControls();
+    m_capsProcess = new QProcess(this);
+    m_capsProcess->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_capsProcess, &QProcess::finished, this, &RigServerDialog::powerCapsRead);
+    connect(m_capsProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            powerCapsRead();
+    });
+    m_capsProcess->start(rigctl, {QStringLiteral("-m"), QString::number(model), QStringLiteral("--dump-caps")});
+    m_capsTimeout->start(PowerCapsTimeoutMs);
+}
+
+void RigServerDialog::powerCapsRead()
+{
+    m_capsTimeout->stop();
+    if (!m_capsProcess)
+        return;
+    QProcess* process = std::exchange(m_capsProcess, nullptr);
+    process->disconnect(this);
+    const bool finished = process->state() == QProcess::NotRunning && process->exitStatus() == QProcess::NormalExit;
+    const RigPowerCaps caps = finished ? RigPowerCaps::fromDumpCaps(process->readAllStandardOutput()) : RigPowerCaps{};
+    process->kill();
+    process->deleteLater();
+    showPowerCaps(caps);
+}
+
+void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
+{
+    const QString rig = m_model->currentText().trimmed();
+    m_caps = caps;
+    if (!caps.known) {
+        setPowerCapsText(QStringLiteral("Whether Hamlib can set the power of %1 could not be told "
+                                        "(rigctl is missing or did not answer).")
+                             .arg(rig));
+        m_powerHamlib->setEnabled(true);
+    } else if (!caps.hamlibPowerWorks()) {
+        setPowerCapsText(QStringLiteral("Hamlib cannot read and set the RF power level of %1: power commands go "
+                                        "to the rig as written.")
+                             .arg(rig));
+        m_powerHamlib->setEnabled(false);
+        m_powerCat->setChecked(true);
+    } else {
+        setPowerCapsText(
+            caps.convertsToWatts
+                ? QStringLiteral("Hamlib can read and set the RF power level of %1, in watts.").arg(rig)
+                : QStringLiteral("Hamlib can read and set the RF power level of %1; where it cannot tell the "
+                                 "watts, the full power below counts.")
+                      .arg(rig));
+        m_powerHamlib->setEnabled(true);
+    }
+    updatePowerControls();
+}
+
+void RigServerDialog::setPowerCapsText(const QString& text)
+{
+    m_powerCaps->setText(text);
+    fitPowerCaps();
+}
+
+void RigServerDialog::fitPowerCaps()
+{
+    const int width = m_powerCaps->width() > 1 ? m_powerCaps->width() : m_speed->sizeHint().width();
+    m_powerCaps->setMinimumHeight(m_powerCaps->heightForWidth(width));
+}
+
+void RigServerDialog::updatePowerControls()
+{
+    m_fullPower->setEnabled(m_powerHamlib->isChecked() && m_powerHamlib->isEnabled());
 }
 
 void RigServerDialog::updateStatus()
@@ -260,6 +407,12 @@ void RigServerDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     load();
     m_server.windowVisibilityChanged();
+}
+
+void RigServerDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitPowerCaps();
 }
 
 void RigServerDialog::hideEvent(QHideEvent* event)

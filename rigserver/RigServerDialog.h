@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rigserver/RigModelList.h"
+#include "rigserver/RigPowerCaps.h"
 #include "rigserver/RigServerWindow.h"
 #include "rigserver/RigctldServer.h"
 
@@ -14,7 +15,9 @@ class QLabel;
 class QLineEdit;
 class QProcess;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
+class QTimer;
 
 // The rigctld server with this settings window (the program's rig-control server; tests
 // pass their own options).
@@ -23,9 +26,14 @@ std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options opt
 // The rig server's own settings window, "Rig server settings": the rig model (from
 // "rigctl -l", loaded in the background, sorted by maker and model, searchable), the serial
 // device (the devices that exist, editable, with a rescan), the speed (the standard rates or
-// the rig's default), rigctld's host and port, the poll interval and whether to start rigctld;
-// and why the rig is offline. "Apply" hands the settings to the server at once; a model that
-// matches no entry is refused, and a settings file that cannot be written is reported.
+// the rig's default), what becomes of power commands (sent to the rig as written, or handled
+// through Hamlib's RF power level, with the full power used where Hamlib cannot convert
+// watts), rigctld's host and port, the poll interval and whether to start rigctld; and why
+// the rig is offline. Whether the chosen model's Hamlib backend can read and set its RF power
+// level is asked of "rigctl -m N --dump-caps" in the background and said beside the choice,
+// which offers Hamlib only where it can. "Apply" hands the settings to the server at once; a
+// model that matches no entry is refused, and a settings file that cannot be written is
+// reported.
 class RigServerDialog : public QDialog, public RigServerWindow {
     Q_OBJECT
 public:
@@ -47,6 +55,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadModels();
@@ -57,13 +66,29 @@ private:
     int modelFromText(const QString& text) const;
     void selectSpeed(int speed);
     void updateStatus();
+    // Asks Hamlib what the model now named can do with its RF power level (once per model).
+    void checkPowerCaps();
+    void powerCapsRead();
+    void showPowerCaps(const RigPowerCaps& caps);
+    void updatePowerControls();
+    void setPowerCapsText(const QString& text);
+    // The capabilities' text wraps in the field's width: the window makes room for all of it.
+    void fitPowerCaps();
 
     RigctldServer& m_server;
     QProcess* m_rigctl = nullptr;
+    QProcess* m_capsProcess = nullptr;
+    QTimer* m_capsTimeout;
+    int m_capsModel = 0; // the model whose capabilities are shown or asked for
+    RigPowerCaps m_caps; // what Hamlib said of it (unknown while asking)
     QComboBox* m_model;
     QComboBox* m_device;
     QPushButton* m_rescan;
     QComboBox* m_speed;
+    QRadioButton* m_powerCat;
+    QRadioButton* m_powerHamlib;
+    QSpinBox* m_fullPower;
+    QLabel* m_powerCaps;
     QLineEdit* m_host;
     QSpinBox* m_port;
     QSpinBox* m_pollInterval;

@@ -84,6 +84,29 @@ RigctldCommand setMode(bool vfoMode, const QByteArray& modeName)
     return record(withVfo(vfoMode, "M", "currVFO") + ' ' + modeName + " -1", "set_mode");
 }
 
+RigctldCommand getRfPower(bool vfoMode)
+{
+    return record(withVfo(vfoMode, "l", "currVFO") + " RFPOWER", "get_level");
+}
+
+RigctldCommand setRfPower(bool vfoMode, double level)
+{
+    return record(withVfo(vfoMode, "L", "currVFO") + " RFPOWER " + QByteArray::number(level, 'f', 6), "set_level");
+}
+
+// power2mW and mW2power take no VFO, in VFO mode or not.
+RigctldCommand power2mW(double level, std::int64_t freqHz, const QByteArray& modeName)
+{
+    return record("\\power2mW " + QByteArray::number(level, 'f', 6) + ' ' + QByteArray::number(freqHz) + ' ' + modeName,
+                  "power2mW");
+}
+
+RigctldCommand mW2power(std::uint32_t milliwatts, std::int64_t freqHz, const QByteArray& modeName)
+{
+    return record("\\mW2power " + QByteArray::number(milliwatts) + ' ' + QByteArray::number(freqHz) + ' ' + modeName,
+                  "mW2power");
+}
+
 QByteArray hexEscape(const QByteArray& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";

@@ -43,6 +43,14 @@ RigctldCommand setVfo(const QByteArray& vfoName);
 RigctldCommand setSplit(bool vfoMode, const QByteArray& rxVfoName, bool on, const QByteArray& txVfoName);
 RigctldCommand setMode(bool vfoMode, const QByteArray& modeName);
 
+// Hamlib's RF power level, 0 to 1 of the rig's full power, and its conversions to and from
+// milliwatts at a frequency and mode (mode "NONE" when it is not known). The level is written
+// with six decimals, as Hamlib prints it.
+RigctldCommand getRfPower(bool vfoMode);
+RigctldCommand setRfPower(bool vfoMode, double level);
+RigctldCommand power2mW(double level, std::int64_t freqHz, const QByteArray& modeName);
+RigctldCommand mW2power(std::uint32_t milliwatts, std::int64_t freqHz, const QByteArray& modeName);
+
 // Every byte as \0xNN, so no byte of the command (newline, space, backslash, ';', zero)
 // can end the argument or start another rigctld command.
 QByteArray hexEscape(const QByteArray& bytes);

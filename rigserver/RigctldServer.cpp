@@ -26,8 +26,8 @@ RigctldServer::RigctldServer() : RigctldServer(Options{}) {}
 RigctldServer::RigctldServer(const Options& options)
     : m_options(options), m_processes(std::make_unique<RigProcesses>()),
       m_link(std::make_unique<RigctldLink>(*m_processes)), m_poller(std::make_unique<RigPoller>(*m_link)),
-      m_writer(std::make_unique<RigWriter>(*m_link, *m_poller)), m_custom(std::make_unique<CustomCommands>(*m_link)),
-      m_rig(std::make_shared<RigctldRig>(this))
+      m_writer(std::make_unique<RigWriter>(*m_link, *m_poller)),
+      m_custom(std::make_unique<CustomCommands>(*m_link, m_poller->cache())), m_rig(std::make_shared<RigctldRig>(this))
 {
     m_processes->setRigsimPath(options.rigsimPath);
     m_processes->setRigctldPath(options.rigctldPath);
@@ -81,6 +81,7 @@ void RigctldServer::connectToServer()
 {
     m_config = RigServerConfig::load(m_options.configPath);
     m_poller->setPollInterval(m_config.pollIntervalMs);
+    m_custom->setPowerCommands(m_config.power, m_config.fullPowerW);
     m_connectingUntilMs = m_link->nowMs() + ConnectingMs;
     m_connectingTimer.start(ConnectingMs);
     const QString problem = m_link->open(m_config);
@@ -154,6 +155,7 @@ QString RigctldServer::applyConfig(const RigServerConfig& config)
     m_custom->dropHeld();
     m_config = config;
     m_poller->setPollInterval(config.pollIntervalMs);
+    m_custom->setPowerCommands(config.power, config.fullPowerW);
     m_connectingUntilMs = m_link->nowMs() + ConnectingMs;
     m_connectingTimer.start(ConnectingMs);
     m_link->open(config); // a reason why nothing can serve these settings shows in the status
@@ -235,6 +237,7 @@ void RigctldServer::sendRigCommand(const ByteArrayVariant& command, std::int32_t
         throw RigError("The command is longer than " + std::to_string(RigctldCommands::MaxRawCommandBytes) + " bytes");
     if (bytes.isEmpty())
         return;
+    m_custom->check(bytes, replyLength, replyEnd.bytes());
     if (online() || (connecting() && m_link->ready()))
         m_custom->send(bytes, replyLength, replyEnd.bytes());
     else if (connecting())

@@ -41,6 +41,10 @@ class RigctldRig;
 //   at once when rigctld goes away. Writes then raise RigError("Rig is not responding"), and
 //   so do custom commands; while the server is still connecting (the first few seconds after
 //   Connect or "Apply") a custom command waits and goes out when the link is ready.
+// - With power commands handled through Hamlib (power=hamlib in rigserver.ini), every custom
+//   command is a power query or set (RfPowerCommand), answered by the server itself through
+//   Hamlib's RF power level (HamlibPower) with a customReply framed like the query; a command
+//   of another shape raises RigError before anything is sent.
 class RigctldServer : public RigControlServer {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "SimulatedRig.h"
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray unknownReply = QByteArrayLiteral("?;");
@@ -144,6 +146,8 @@ QByteArray SimulatedRig::handle(const QByteArray& command)
     }
     if (name == "EX")
         return handleMenu(params);
+    if (name == "PC")
+        return handleOutputPower(params);
     return unknownReply;
 }
 
@@ -178,5 +182,15 @@ QByteArray SimulatedRig::handleMenu(const QByteArray& params)
     if (value.size() != 3 || !allDigits(value))
         return unknownReply;
     m_power = value.toInt();
+    return {};
+}
+
+QByteArray SimulatedRig::handleOutputPower(const QByteArray& params)
+{
+    if (params.isEmpty())
+        return "PC" + zeroPadded(m_power, 3) + ";";
+    if (params.size() != 3 || !allDigits(params))
+        return unknownReply;
+    m_power = std::clamp(params.toInt(), minOutputPower, maxOutputPower);
     return {};
 }

@@ -4,8 +4,9 @@
 
 // The state of a simulated Kenwood TS-2000-style transceiver and its CAT command set.
 // Each VFO keeps its own mode; MD reads and sets the mode of the receiving VFO, as the rig
-// does. No I/O: handle() takes one command (two letters, parameters, the closing ';') and
-// returns the bytes the rig answers, empty when the rig answers nothing.
+// does. The transmitter's power is one value, read and set both by the power menu item
+// (EX048) and by the output power command (PC). No I/O: handle() takes one command (two letters, parameters, the
+// closing ';') and returns the bytes the rig answers, empty when the rig answers nothing.
 class SimulatedRig {
 public:
     enum Vfo { VfoA = 0, VfoB = 1 };
@@ -18,6 +19,10 @@ public:
     static constexpr qint64 maxFreqHz = 99999999999;
     // The largest value the 3-digit power menu field can carry.
     static constexpr int maxPower = 999;
+    // The transmitter's range as "PC" sets it, in watts. A "PC" value outside it sets the
+    // nearest end, as the rig does (Hamlib finds the range by setting 000 and 255).
+    static constexpr int minOutputPower = 0;
+    static constexpr int maxOutputPower = 100;
 
     QByteArray handle(const QByteArray& command);
 
@@ -50,6 +55,7 @@ private:
     QByteArray handleFrequency(const QByteArray& name, const QByteArray& params, qint64& freqHz);
     QByteArray handleVfo(const QByteArray& name, const QByteArray& params, Vfo& vfo);
     QByteArray handleMenu(const QByteArray& params);
+    QByteArray handleOutputPower(const QByteArray& params);
 
     qint64 m_freqAHz = defaultFreqAHz;
     qint64 m_freqBHz = defaultFreqBHz;

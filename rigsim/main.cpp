@@ -12,7 +12,8 @@
 //   --garbage       answer every command (sets too) with noise ending in ';'
 //   --freq-a HZ     VFO A frequency at start (default 14074000)
 //   --freq-b HZ     VFO B frequency at start (default 14076000)
-//   --power NNN     transmit power menu value (EX048) at start, 0-999 (default 050)
+//   --power NNN     transmit power at start, 0-999 (default 050), as the power menu item
+//                   (EX048) and the output power command (PC) read it; PC sets 000-100
 //
 // Control lines on stdin, each answered on stdout by "ok" or by "error: <why>":
 //   silent on|off   garbage on|off   slow <ms>
@@ -85,7 +86,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption freqBOption(
         QStringLiteral("freq-b"), QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
     const QCommandLineOption powerOption(QStringLiteral("power"),
-                                         QStringLiteral("Power menu (EX048) value at start, 0-999 (default 050)."),
+                                         QStringLiteral("Transmit power at start (EX048 and PC), 0-999 (default 050)."),
                                          QStringLiteral("nnn"));
     parser.addOptions({logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption, powerOption});
     parser.process(app);

@@ -1,7 +1,10 @@
+#include "riglink/RigError.h"
 #include "riglink/RigStates.h"
 #include "rigserver/KenwoodCat.h"
+#include "rigserver/RfPowerCommand.h"
 #include "rigserver/RigCache.h"
 #include "rigserver/RigModelList.h"
+#include "rigserver/RigPowerCaps.h"
 #include "rigserver/RigServerConfig.h"
 #include "rigserver/RigSnapshot.h"
 #include "rigserver/RigStateMapping.h"
@@ -29,6 +32,12 @@ RigctldCommand commandFor(const QByteArray& shorthand)
         return RigctldCommands::checkVfoMode();
     if (shorthand == "dump")
         return RigctldCommands::dumpState();
+    if (shorthand == "l")
+        return RigctldCommands::getRfPower(false);
+    if (shorthand == "2")
+        return RigctldCommands::power2mW(0.4, 14074000, "USB");
+    if (shorthand == "4")
+        return RigctldCommands::mW2power(40000, 14074000, "USB");
     if (shorthand.startsWith("W;"))
         return RigctldCommands::sendRaw(shorthand.mid(2), true, 0);
     if (shorthand.startsWith("W9"))
@@ -75,6 +84,14 @@ private slots:
     void changedParams();
     void configRoundTrip();
     void configClampsAndDefaults();
+    void configPowerCommands_data();
+    void configPowerCommands();
+    void rfPowerCommand_data();
+    void rfPowerCommand();
+    void rfPowerReply_data();
+    void rfPowerReply();
+    void rigPowerCaps_data();
+    void rigPowerCaps();
     void rigctldArguments();
     void rigctldCacheTimeout_data();
     void rigctldCacheTimeout();
@@ -141,6 +158,17 @@ void tst_RigctldProtocol::commandLines_data()
         << setSplit(false, "VFOB", false, "VFOB") << QByteArray(";S 0 VFOB\n") << QByteArray("set_split_vfo");
     QTest::newRow("mode keeps passband") << setMode(true, "USB") << QByteArray(";M currVFO USB -1\n")
                                          << QByteArray("set_mode");
+    QTest::newRow("RF power level") << getRfPower(false) << QByteArray(";l RFPOWER\n") << QByteArray("get_level");
+    QTest::newRow("RF power level, VFO mode")
+        << getRfPower(true) << QByteArray(";l currVFO RFPOWER\n") << QByteArray("get_level");
+    QTest::newRow("set RF power level") << setRfPower(false, 0.4) << QByteArray(";L RFPOWER 0.400000\n")
+                                        << QByteArray("set_level");
+    QTest::newRow("set RF power level, VFO mode")
+        << setRfPower(true, 1.0) << QByteArray(";L currVFO RFPOWER 1.000000\n") << QByteArray("set_level");
+    QTest::newRow("level to milliwatts") << power2mW(0.73, 14074000, "USB")
+                                         << QByteArray(";\\power2mW 0.730000 14074000 USB\n") << QByteArray("power2mW");
+    QTest::newRow("milliwatts to level") << mW2power(40000, 145000000, "NONE")
+                                         << QByteArray(";\\mW2power 40000 145000000 NONE\n") << QByteArray("mW2power");
     QTest::newRow("raw to ';'") << sendRaw("EX048;", true, 9)
                                 << QByteArray(";W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\n")
                                 << QByteArray("send_cmd_rx");
@@ -227,6 +255,13 @@ void tst_RigctldProtocol::parser_data()
                              "0x0\nRPRT 0\nget_freq: VFOA;Frequency: 7;RPRT 0\n"}
         << QList<QByteArray>{"1 dump_state answered=1 rprt=0 [Model: 2014]",
                              "2 get_freq answered=1 rprt=0 [Frequency: 7]"}
+        << 0;
+    QTest::newRow("RF power level and its conversions")
+        << QList<QByteArray>{"l", "2", "4"}
+        << QList<QByteArray>{"get_level: RFPOWER;0.400000;RPRT 0\npower2mW: currVFO 0.4 14074000 USB;Power mW: "
+                             "40000;RPRT 0\nmW2power: 40000 14074000 USB;RPRT -10\n"}
+        << QList<QByteArray>{"1 get_level answered=1 rprt=0 [0.400000]",
+                             "2 power2mW answered=1 rprt=0 [Power mW: 40000]", "3 mW2power answered=1 rprt=-10"}
         << 0;
     QTest::newRow("raw write answered by nothing")
         << QList<QByteArray>{"W0FT1;", "f"}
@@ -438,6 +473,174 @@ void tst_RigctldProtocol::configClampsAndDefaults()
     QCOMPARE(config.host, QStringLiteral("127.0.0.1"));
     QCOMPARE(config.pollIntervalMs, RigServerConfig::MinPollIntervalMs);
     QCOMPARE(config.rigModel, RigServerConfig::SimulatedRigModel);
+}
+
+void tst_RigctldProtocol::configPowerCommands_data()
+{
+    QTest::addColumn<QByteArray>("rigSection");
+    QTest::addColumn<bool>("hamlib");
+    QTest::addColumn<int>("fullPowerW");
+
+    QTest::newRow("nothing said: as written, 100 W") << QByteArray() << false << 100;
+    QTest::newRow("hamlib") << QByteArray("power=hamlib\nfullPowerW=50\n") << true << 50;
+    QTest::newRow("any case, blanks around") << QByteArray("power= Hamlib \n") << true << 100;
+    QTest::newRow("cat") << QByteArray("power=cat\n") << false << 100;
+    QTest::newRow("a word it does not know: as written") << QByteArray("power=icom\n") << false << 100;
+    QTest::newRow("full power 0 is 1 W") << QByteArray("fullPowerW=0\n") << false << 1;
+    QTest::newRow("full power no number") << QByteArray("fullPowerW=lots\n") << false << 100;
+    QTest::newRow("full power too high") << QByteArray("fullPowerW=99999999\n") << false
+                                         << RigServerConfig::MaxFullPowerW;
+}
+
+void tst_RigctldProtocol::configPowerCommands()
+{
+    QFETCH(QByteArray, rigSection);
+    QFETCH(bool, hamlib);
+    QFETCH(int, fullPowerW);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rigserver.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[rig]\nmodel=1\n" + rigSection);
+    file.close();
+    RigServerConfig config = RigServerConfig::load(path);
+    QCOMPARE(config.power == RigServerConfig::PowerCommands::Hamlib, hamlib);
+    QCOMPARE(config.fullPowerW, fullPowerW);
+
+    // Written back as the two words an operator can read and type.
+    QVERIFY(config.save(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains(hamlib ? "power=hamlib" : "power=cat"), written.constData());
+    QCOMPARE(RigServerConfig::load(path), config);
+}
+
+void tst_RigctldProtocol::rfPowerCommand_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<QByteArray>("replyEnd");
+    QTest::addColumn<QByteArray>("header"); // empty: the command raises
+    QTest::addColumn<int>("watts");         // -1: a query
+
+    // The panel's default settings: header "EX048", end ";", reply length 9.
+    QTest::newRow("query") << QByteArray("EX048;") << 9 << QByteArray(";") << QByteArray("EX048") << -1;
+    QTest::newRow("set 40 W") << QByteArray("EX048040;") << 9 << QByteArray(";") << QByteArray("EX048") << 40;
+    QTest::newRow("set 5 W") << QByteArray("EX048005;") << 9 << QByteArray(";") << QByteArray("EX048") << 5;
+    QTest::newRow("set 0 W") << QByteArray("EX048000;") << 9 << QByteArray(";") << QByteArray("EX048") << 0;
+    QTest::newRow("set 1500 W") << QByteArray("EX0481500;") << 9 << QByteArray(";") << QByteArray("EX048") << 1500;
+    QTest::newRow("set unpadded") << QByteArray("EX0487;") << 9 << QByteArray(";") << QByteArray("EX048") << 7;
+    // The reply length says where a header that ends in digits ends.
+    QTest::newRow("header PC") << QByteArray("PC;") << 6 << QByteArray(";") << QByteArray("PC") << -1;
+    QTest::newRow("header PC, set") << QByteArray("PC100;") << 6 << QByteArray(";") << QByteArray("PC") << 100;
+    QTest::newRow("header with digits inside")
+        << QByteArray("X1Y2;") << 8 << QByteArray(";") << QByteArray("X1Y2") << -1;
+    QTest::newRow("two-byte end") << QByteArray("EX048\r\n") << 10 << QByteArray("\r\n") << QByteArray("EX048") << -1;
+    QTest::newRow("no end") << QByteArray("EX048060") << 8 << QByteArray() << QByteArray("EX048") << 60;
+    // A reply length that does not fit the header: refused at the query already, so a set is
+    // never taken for a query with a longer header ("PC040;" with reply length 9).
+    QTest::newRow("header PC, reply length 9") << QByteArray("PC;") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("header PC, no reply length") << QByteArray("PC;") << 0 << QByteArray(";") << QByteArray() << 0;
+
+    QTest::newRow("header ending in digits, no reply length")
+        << QByteArray("EX048;") << 0 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("set, no reply length") << QByteArray("PC040;") << 0 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("blank before the watts") << QByteArray("EX048 40;") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("other end") << QByteArray("EX048;") << 9 << QByteArray("\r") << QByteArray() << 0;
+    QTest::newRow("end alone") << QByteArray(";") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("digits alone") << QByteArray("050;") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("more watts than there can be")
+        << QByteArray("EX0481000001;") << 9 << QByteArray(";") << QByteArray() << 0;
+    QTest::newRow("watts past 64 bits") << QByteArray("EX048" + QByteArray(30, '9') + ";") << 9 << QByteArray(";")
+                                        << QByteArray() << 0;
+    QTest::newRow("the most watts") << QByteArray("EX0481000000;") << 9 << QByteArray(";") << QByteArray("EX048")
+                                    << RfPowerCommand::MaxWatts;
+    QTest::newRow("leading zeros are no watts")
+        << QByteArray("EX048" + QByteArray(20, '0') + "40;") << 9 << QByteArray(";") << QByteArray("EX048") << 40;
+}
+
+void tst_RigctldProtocol::rfPowerCommand()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, replyLength);
+    QFETCH(QByteArray, replyEnd);
+    QFETCH(QByteArray, header);
+    QFETCH(int, watts);
+    if (header.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(RigError, RfPowerCommand::read(command, replyLength, replyEnd));
+        return;
+    }
+    const RfPowerCommand read = RfPowerCommand::read(command, replyLength, replyEnd);
+    QCOMPARE(read.header, header);
+    QCOMPARE(read.replyEnd, replyEnd);
+    QCOMPARE(read.watts.value_or(-1), watts);
+    QCOMPARE(read.isQuery(), watts == -1);
+}
+
+void tst_RigctldProtocol::rfPowerReply_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<int>("watts");
+    QTest::addColumn<QByteArray>("reply");
+
+    // The panel's default reply length holds the answer exactly.
+    QTest::newRow("50 W") << QByteArray("EX048;") << 9 << 50 << QByteArray("EX048050;");
+    QTest::newRow("5 W") << QByteArray("EX048;") << 9 << 5 << QByteArray("EX048005;");
+    QTest::newRow("0 W") << QByteArray("EX048;") << 9 << 0 << QByteArray("EX048000;");
+    QTest::newRow("100 W") << QByteArray("EX048;") << 9 << 100 << QByteArray("EX048100;");
+    QTest::newRow("1500 W: more digits") << QByteArray("EX048;") << 9 << 1500 << QByteArray("EX0481500;");
+    QTest::newRow("header PC") << QByteArray("PC;") << 6 << 73 << QByteArray("PC073;");
+}
+
+void tst_RigctldProtocol::rfPowerReply()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(int, replyLength);
+    QFETCH(int, watts);
+    QFETCH(QByteArray, reply);
+    QCOMPARE(RfPowerCommand::read(query, replyLength, ";").reply(watts), reply);
+}
+
+void tst_RigctldProtocol::rigPowerCaps_data()
+{
+    QTest::addColumn<QByteArray>("dump");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("works");
+    QTest::addColumn<bool>("converts");
+
+    // Excerpts of "rigctl -m N --dump-caps" from Hamlib 4.5.
+    const QByteArray head = "Caps dump for model: 2014\nModel name:\tTS-2000\nMfg name:\tKenwood\n";
+    const QByteArray levels = "Get level: ATT(12..12/0) RFPOWER(0.05..1/0.01) MICGAIN(0..1/0.01) \n"
+                              "Set level: ATT(12..12/0) RFPOWER(0.05..1/0.01) MICGAIN(0..1/0.01) \n";
+    QTest::newRow("TS-2000: reads and sets, no conversion of its own")
+        << head + levels + "Can get power2mW:\tN\nCan get mW2power:\tN\n"
+        << true << true << false;
+    QTest::newRow("IC-7300: reads, sets and converts") << head + levels + "Can get power2mW:\tY\nCan get mW2power:\tY\n"
+                                                       << true << true << true;
+    QTest::newRow("FT-857: reads only")
+        << head + "Get level: RFPOWER(0..0/0) SWR(0..0/0) \nSet level: \nCan get power2mW:\tN\n"
+        << true << false << false;
+    QTest::newRow("a meter is no power level")
+        << head + "Get level: RFPOWER_METER(0..0/0) \nSet level: RFPOWER_METER_WATTS(0..0/0) \n"
+        << true << false << false;
+    QTest::newRow("FT-847: no levels at all") << head + "Get level: \nSet level: \n" << true << false << false;
+    QTest::newRow("no dump: rigctl's complaint")
+        << QByteArray("Unknown rig num 99999, or initialization error.\nPlease check with --list option.\n") << false
+        << false << false;
+    QTest::newRow("nothing") << QByteArray() << false << false << false;
+}
+
+void tst_RigctldProtocol::rigPowerCaps()
+{
+    QFETCH(QByteArray, dump);
+    QFETCH(bool, known);
+    QFETCH(bool, works);
+    QFETCH(bool, converts);
+    const RigPowerCaps caps = RigPowerCaps::fromDumpCaps(dump);
+    QCOMPARE(caps.known, known);
+    QCOMPARE(caps.hamlibPowerWorks(), works);
+    QCOMPARE(caps.convertsToWatts, converts);
 }
 
 void tst_RigctldProtocol::rigctldArguments()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -54,6 +55,9 @@ private slots:
     void refusesAModelThatMatchesNothing();
     void reportsAFailedSave();
     void showsWhyTheRigIsOffline();
+    void offersHamlibPowerOnlyWhereTheRigCan_data();
+    void offersHamlibPowerOnlyWhereTheRigCan();
+    void appliesHamlibPowerChosenWithAClick();
 
 private:
     void startServer(const RigServerConfig& config, const QString& configPath = QString())
@@ -209,6 +213,98 @@ void tst_RigServerDialog::showsWhyTheRigIsOffline()
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("status"))->text(),
                               RigctldDiagnosis::nothingAnswers(config.host, config.port), 10000);
+}
+
+void tst_RigServerDialog::offersHamlibPowerOnlyWhereTheRigCan_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("Hamlib's dummy rig") << 1 << true
+                                        << QStringLiteral("Hamlib can read and set the RF power level of Hamlib Dummy "
+                                                          "(1), in watts.");
+    QTest::newRow("TS-2000: no watts of its own")
+        << 2014 << true
+        << QStringLiteral("Hamlib can read and set the RF power level of Kenwood TS-2000 (2014); where it cannot tell "
+                          "the watts, the full power below counts.");
+    QTest::newRow("FT-847: no power level")
+        << 1001 << false
+        << QStringLiteral("Hamlib cannot read and set the RF power level of Yaesu FT-847 (1001): power commands go to "
+                          "the rig as written.");
+}
+
+// The window asks Hamlib about the model chosen, also when the operator chooses another one,
+// and offers Hamlib's power level only where the backend can read and set it.
+void tst_RigServerDialog::offersHamlibPowerOnlyWhereTheRigCan()
+{
+    QFETCH(int, model);
+    QFETCH(bool, offered);
+    QFETCH(QString, says);
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        QSKIP("Hamlib's rigctl is not installed");
+    RigServerConfig config = quietConfig();
+    config.power = RigServerConfig::PowerCommands::Hamlib;
+    startServer(config);
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    auto* models = window->findChild<QComboBox*>(QStringLiteral("model"));
+    auto* caps = window->findChild<QLabel*>(QStringLiteral("powerCaps"));
+    auto* hamlib = window->findChild<QRadioButton*>(QStringLiteral("powerHamlib"));
+    auto* cat = window->findChild<QRadioButton*>(QStringLiteral("powerCat"));
+    QTRY_VERIFY_WITH_TIMEOUT(models->count() > 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(caps->text().contains(QStringLiteral("TS-2000 (2014)")) && hamlib->isEnabled(), 10000);
+    QVERIFY(hamlib->isChecked());
+
+    models->setCurrentIndex(models->findData(model));
+    QTRY_COMPARE_WITH_TIMEOUT(caps->text(), says, 10000);
+    QCOMPARE(hamlib->isEnabled(), offered);
+    QVERIFY(caps->isVisible());
+    // A click on the choice takes it only where it is offered.
+    QTest::mouseClick(hamlib, Qt::LeftButton);
+    QCOMPARE(hamlib->isChecked(), offered);
+    QCOMPARE(cat->isChecked(), !offered);
+    QVERIFY(window->apply());
+    QCOMPARE(m_server->config().power == RigServerConfig::PowerCommands::Hamlib, offered);
+    QCOMPARE(RigServerConfig::load(m_server->configPath()).power, m_server->config().power);
+}
+
+void tst_RigServerDialog::appliesHamlibPowerChosenWithAClick()
+{
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    auto* hamlib = window->findChild<QRadioButton*>(QStringLiteral("powerHamlib"));
+    auto* cat = window->findChild<QRadioButton*>(QStringLiteral("powerCat"));
+    auto* fullPower = window->findChild<QSpinBox*>(QStringLiteral("fullPower"));
+    QCOMPARE(hamlib->text(), QStringLiteral("handled through Hamlib's RF power level (any rig)"));
+    QCOMPARE(cat->text(), QStringLiteral("sent to the rig as written"));
+    QVERIFY(cat->isChecked()); // the default
+    QCOMPARE(fullPower->value(), 100);
+    QVERIFY(!fullPower->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(hamlib->isEnabled(), 10000); // the TS-2000 can
+
+    QTest::mouseClick(hamlib, Qt::LeftButton);
+    QVERIFY(hamlib->isChecked());
+    QVERIFY(fullPower->isEnabled());
+    fullPower->setValue(50);
+    QVERIFY(window->apply());
+    QCOMPARE(m_server->config().power, RigServerConfig::PowerCommands::Hamlib);
+    QCOMPARE(m_server->config().fullPowerW, 50);
+    const RigServerConfig saved = RigServerConfig::load(m_server->configPath());
+    QCOMPARE(saved.power, RigServerConfig::PowerCommands::Hamlib);
+    QCOMPARE(saved.fullPowerW, 50);
+
+    // Shown again, the window shows what is in force.
+    m_server->SetServerDialogVisible(false);
+    m_server->SetServerDialogVisible(true);
+    QVERIFY(hamlib->isChecked());
+    QCOMPARE(fullPower->value(), 50);
+    QTest::mouseClick(cat, Qt::LeftButton);
+    QVERIFY(!fullPower->isEnabled());
+    QVERIFY(window->apply());
+    QCOMPARE(RigServerConfig::load(m_server->configPath()).power, RigServerConfig::PowerCommands::Cat);
+    QCOMPARE(m_boxes.shown, QStringList());
 }
 
 QTEST_MAIN(tst_RigServerDialog)

@@ -91,6 +91,14 @@ void TestRigsimHamlib::rigctlCommands_data()
     QTest::newRow("power set") << Lines{} << QStringList{"W", "EX048075;", "0", "W", "EX048;", ";"}
                                << Lines{"", "EX048075;"}
                                << QByteArray("freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=075");
+    // Hamlib's TS-2000 backend reads and sets the RF power level with "PC".
+    QTest::newRow("RF power level") << Lines{"power 73"} << QStringList{"l", "RFPOWER"} << Lines{"0.730000"}
+                                    << QByteArray(
+                                           "freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=073");
+    QTest::newRow("set RF power level") << Lines{} << QStringList{"L", "RFPOWER", "0.4", "l", "RFPOWER"}
+                                        << Lines{"0.400000"}
+                                        << QByteArray(
+                                               "freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=040");
     QTest::newRow("power set at start") << Lines{"power 100"} << QStringList{"W", "EX048;", ";"} << Lines{"EX048100;"}
                                         << QByteArray(
                                                "freq-a=7074000 freq-b=7076000 rx=a tx=a mode-a=2 mode-b=2 power=100");

@@ -33,6 +33,7 @@ void TestSimulatedRig::answersFromStartState_data()
     QTest::newRow("mode") << QByteArray("MD;") << QByteArray("MD2;");
     QTest::newRow("satellite mode") << QByteArray("SA;") << QByteArray("SA000000        ;");
     QTest::newRow("power menu") << QByteArray("EX048;") << QByteArray("EX048050;");
+    QTest::newRow("output power") << QByteArray("PC;") << QByteArray("PC050;");
     QTest::newRow("empty command") << QByteArray(";") << QByteArray();
 
     QTest::newRow("unknown command") << QByteArray("XY;") << QByteArray("?;");
@@ -50,6 +51,8 @@ void TestSimulatedRig::answersFromStartState_data()
     QTest::newRow("power with two digits") << QByteArray("EX04875;") << QByteArray("?;");
     QTest::newRow("power with four digits") << QByteArray("EX0480750;") << QByteArray("?;");
     QTest::newRow("power not digits") << QByteArray("EX048 75;") << QByteArray("?;");
+    QTest::newRow("output power with two digits") << QByteArray("PC75;") << QByteArray("?;");
+    QTest::newRow("output power not digits") << QByteArray("PC+75;") << QByteArray("?;");
     QTest::newRow("identity with parameter") << QByteArray("ID1;") << QByteArray("?;");
     QTest::newRow("auto information 4") << QByteArray("AI4;") << QByteArray("?;");
     QTest::newRow("power off") << QByteArray("PS0;") << QByteArray("?;");
@@ -95,6 +98,17 @@ void TestSimulatedRig::setsThenReads_data()
     QTest::newRow("power zero") << Commands{"EX048000;"} << QByteArray("EX048;") << QByteArray("EX048000;");
     QTest::newRow("power twice") << Commands{"EX048100;", "EX048005;"} << QByteArray("EX048;")
                                  << QByteArray("EX048005;");
+    QTest::newRow("output power") << Commands{"PC040;"} << QByteArray("PC;") << QByteArray("PC040;");
+    QTest::newRow("output power zero") << Commands{"PC000;"} << QByteArray("PC;") << QByteArray("PC000;");
+    QTest::newRow("output power full") << Commands{"PC100;"} << QByteArray("PC;") << QByteArray("PC100;");
+    // Past the transmitter's range the rig sets its full power, as Hamlib expects when it
+    // looks for the range with "PC255;".
+    QTest::newRow("output power past the range") << Commands{"PC255;"} << QByteArray("PC;") << QByteArray("PC100;");
+    // One transmitter: the power menu item and the output power command are the same power.
+    QTest::newRow("output power seen by the menu")
+        << Commands{"PC040;"} << QByteArray("EX048;") << QByteArray("EX048040;");
+    QTest::newRow("menu power seen by the output power")
+        << Commands{"EX048075;"} << QByteArray("PC;") << QByteArray("PC075;");
     QTest::newRow("auto information") << Commands{"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
     QTest::newRow("info follows receive VFO B") << Commands{"FB00007010000;", "FR1;"} << QByteArray("IF;")
                                                 << QByteArray("IF00007010000     +000000000021000000;");
@@ -161,6 +175,7 @@ void TestSimulatedRig::rejectedSetChangesNothing_data()
     QTest::newRow("receive VFO 2") << QByteArray("FR2;") << QByteArray("FT;") << QByteArray("FT0;");
     QTest::newRow("mode 8") << QByteArray("MD8;") << QByteArray("MD;") << QByteArray("MD2;");
     QTest::newRow("long power") << QByteArray("EX0481000;") << QByteArray("EX048;") << QByteArray("EX048050;");
+    QTest::newRow("long output power") << QByteArray("PC0100;") << QByteArray("PC;") << QByteArray("PC050;");
 }
 
 void TestSimulatedRig::rejectedSetChangesNothing()

@@ -35,6 +35,31 @@ int freeLoopbackPort()
     return probe.serverPort();
 }
 
+QByteArray askRigctld(int port, const QByteArray& request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!socket.waitForConnected(WaitMs))
+        return {};
+    socket.write(';' + request + '\n');
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    const auto complete = [&answer] { return answer.contains("RPRT ") && answer.endsWith('\n'); };
+    while (timer.elapsed() < WaitMs && !complete()) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    return complete() ? answer : QByteArray();
+}
+
+QList<QByteArray> rigctldFields(const QByteArray& reply)
+{
+    QList<QByteArray> fields = QByteArray(reply).replace('\n', ';').split(';');
+    fields.removeAll(QByteArray());
+    return fields;
+}
+
 RigStation::RigStation(const QString& rigsimPath, const QString& logPath, const QStringList& simulatorArguments)
     : m_logPath(logPath)
 {

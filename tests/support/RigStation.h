@@ -11,6 +11,14 @@
 int freeLoopbackPort();
 // Whether something accepts connections on that loopback address and port.
 bool loopbackPortListens(int port, const QString& address = QStringLiteral("127.0.0.1"));
+// One request to the rigctld on that loopback port, on a connection of its own, in rigctld's
+// extended form (";l RFPOWER"): its reply lines up to and including "RPRT n" (empty when none
+// came within 5 s).
+QByteArray askRigctld(int port, const QByteArray& request);
+// The fields of such a reply, its echo first ("get_level: RFPOWER", "0.400000", "RPRT 0").
+// rigctld 4.5 keeps the separator of its extended replies in one variable for all its clients,
+// so while another client talks to it a reply may come with newlines between its fields.
+QList<QByteArray> rigctldFields(const QByteArray& reply);
 
 // The one driver of the simulated rig for the tests: kestrune-rigsim on a pseudo-terminal,
 // driven through its control lines, and on request rigctld in front of it on a free loopback
@@ -34,6 +42,8 @@ public:
     // simulator; 1 is rigctld's dummy rig. True once it listens.
     bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = false);
     void stopRigctld();
+    // One request to the rigctld in front of the simulator (see ::askRigctld).
+    QByteArray askRigctld(const QByteArray& request) const { return ::askRigctld(port, request); }
     bool rigctldRunning() const { return m_rigctld && m_rigctld->state() == QProcess::Running; }
 
     // One control line to the simulator; its answer lines up to and including "ok" or

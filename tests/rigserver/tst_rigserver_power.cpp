@@ -1,0 +1,251 @@
+// Power commands handled through Hamlib's RF power level (power=hamlib), against a real
+// rigctld: on Hamlib's dummy rig (with and without VFO mode) and on the simulated TS-2000,
+// whose backend sets the level with the rig's "PC" command.
+#include "ServerFixture.h"
+
+namespace {
+
+enum class Rig { Dummy, DummyVfoMode, Simulated };
+
+QByteArray replyText(const QList<QVariant>& event)
+{
+    return event.at(2).value<ByteArrayVariant>().bytes();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rig)
+
+class tst_RigServerPower : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!ServerFixture::available())
+            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
+    }
+    void cleanup()
+    {
+        const qint64 gapMs = f.tearDown();
+        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
+    }
+
+    void queryAnswersWithTheRigsPower_data();
+    void queryAnswersWithTheRigsPower();
+    void setSetsTheLevel_data();
+    void setSetsTheLevel();
+    void fullPowerCountsWhereHamlibCannotConvert();
+    void commandsOfAnotherShapeRaise_data();
+    void commandsOfAnotherShapeRaise();
+    void connectingWaitsAndOfflineRaises();
+
+private:
+    // The rig with its power at powerW, and the server on it with power=hamlib, online.
+    void startOn(Rig rig, int powerW, int fullPowerW = 100, const QStringList& simulatorArguments = {})
+    {
+        m_vfoMode = rig == Rig::DummyVfoMode;
+        if (rig == Rig::Simulated) {
+            QVERIFY(f.setUp(true, false, simulatorArguments));
+            QVERIFY(f.station->controlOk("power " + QByteArray::number(powerW)));
+        } else {
+            QVERIFY(f.setUp(false));
+            QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs, m_vfoMode));
+            QVERIFY(f.station->askRigctld(levelRequest('L') + ' ' + QByteArray::number(powerW / 100.0, 'f', 2))
+                        .contains("RPRT 0"));
+        }
+        RigServerConfig config = f.config(f.station->port);
+        config.power = RigServerConfig::PowerCommands::Hamlib;
+        config.fullPowerW = fullPowerW;
+        f.startServer(config);
+        WAIT_ONLINE(f, 10000);
+    }
+    QByteArray levelRequest(char letter) const
+    {
+        return QByteArray(1, letter) + (m_vfoMode ? " currVFO RFPOWER" : " RFPOWER");
+    }
+    // The RF power level the backend reports now ("0.400000").
+    QByteArray levelReported() const { return rigctldFields(f.station->askRigctld(levelRequest('l'))).value(1); }
+
+    ServerFixture f;
+    bool m_vfoMode = false;
+};
+
+void tst_RigServerPower::queryAnswersWithTheRigsPower_data()
+{
+    QTest::addColumn<Rig>("rig");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<QByteArray>("replyEnd");
+    QTest::addColumn<QByteArray>("reply");
+
+    // The panel's default settings: header "EX048", end ";", reply length 9.
+    QTest::newRow("dummy rig") << Rig::Dummy << QByteArray("EX048;") << 9 << QByteArray(";") << QByteArray("EX048073;");
+    QTest::newRow("dummy rig, VFO mode") << Rig::DummyVfoMode << QByteArray("EX048;") << 9 << QByteArray(";")
+                                         << QByteArray("EX048073;");
+    QTest::newRow("simulated TS-2000") << Rig::Simulated << QByteArray("EX048;") << 9 << QByteArray(";")
+                                       << QByteArray("EX048073;");
+    QTest::newRow("simulated TS-2000, header PC")
+        << Rig::Simulated << QByteArray("PC;") << 6 << QByteArray(";") << QByteArray("PC073;");
+    QTest::newRow("dummy rig, no reply end")
+        << Rig::Dummy << QByteArray("EX048") << 8 << QByteArray() << QByteArray("EX048073");
+}
+
+void tst_RigServerPower::queryAnswersWithTheRigsPower()
+{
+    QFETCH(Rig, rig);
+    QFETCH(QByteArray, command);
+    QFETCH(int, replyLength);
+    QFETCH(QByteArray, replyEnd);
+    QFETCH(QByteArray, reply);
+
+    startOn(rig, 73);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes(command), replyLength, bytes(replyEnd));
+    QCOMPARE(replies.count(), 0); // raised from the event loop, never from inside the call
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QCOMPARE(replies.at(0).at(0).toInt(), 1);
+    QCOMPARE(replies.at(0).at(1).value<ByteArrayVariant>(), bytes(command));
+    QCOMPARE(replyText(replies.at(0)), reply);
+    if (rig == Rig::Simulated) {
+        // The rig was asked through Hamlib's backend, never with the command as written.
+        QVERIFY(f.station->log().contains("PC;\n"));
+        QVERIFY(!f.station->log().contains("EX048"));
+    }
+}
+
+void tst_RigServerPower::setSetsTheLevel_data()
+{
+    QTest::addColumn<Rig>("rig");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("level");
+
+    QTest::newRow("dummy rig, 40 W") << Rig::Dummy << QByteArray("EX048040;") << QByteArray("0.400000");
+    QTest::newRow("dummy rig in VFO mode, 40 W")
+        << Rig::DummyVfoMode << QByteArray("EX048040;") << QByteArray("0.400000");
+    QTest::newRow("simulated TS-2000, 40 W") << Rig::Simulated << QByteArray("EX048040;") << QByteArray("0.400000");
+    QTest::newRow("simulated TS-2000, 5 W") << Rig::Simulated << QByteArray("EX048005;") << QByteArray("0.050000");
+    QTest::newRow("dummy rig, 100 W") << Rig::Dummy << QByteArray("EX048100;") << QByteArray("1.000000");
+    QTest::newRow("simulated TS-2000, 0 W") << Rig::Simulated << QByteArray("EX048000;") << QByteArray("0.000000");
+}
+
+// A set answers nothing; the backend then reports the level of those watts, and a query made
+// right after the set (in the same turn of the event loop) reads it.
+void tst_RigServerPower::setSetsTheLevel()
+{
+    QFETCH(Rig, rig);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, level);
+
+    startOn(rig, 73);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes(command), 9, bytes(";"));
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QCOMPARE(replies.at(0).at(1).value<ByteArrayVariant>(), bytes("EX048;"));
+    QCOMPARE(replyText(replies.at(0)), command);
+    QCOMPARE(levelReported(), level);
+    if (rig == Rig::Simulated)
+        QVERIFY(f.station->state().contains("power=" + command.mid(5, 3)));
+    QTest::qWait(2 * ServerFixture::PollMs);
+    QCOMPARE(replies.count(), 1); // the set itself was answered by nothing
+}
+
+// At 10 MHz, outside the TS-2000's transmit ranges, Hamlib converts nothing: the level counts
+// as a share of the full power set in the window (50 W here).
+void tst_RigServerPower::fullPowerCountsWhereHamlibCannotConvert()
+{
+    startOn(Rig::Simulated, 40, 50, {QStringLiteral("--freq-a"), QStringLiteral("10000000")});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 10000000, 3000);
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048020;"));
+
+    f.rig()->SendRigCommand(bytes("EX048010;"), 9, bytes(";"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("power=020"), 5000);
+}
+
+void tst_RigServerPower::commandsOfAnotherShapeRaise_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("a blank before the watts")
+        << QByteArray("EX048 40;") << 9
+        << QStringLiteral("after its header \"EX048\" come no whole watts (the header is as long as the reply "
+                          "length 9 less three digits and the reply end)");
+    QTest::newRow("no reply end") << QByteArray("EX048040") << 9
+                                  << QStringLiteral("it does not end with the reply end \";\"");
+    QTest::newRow("no header") << QByteArray(";") << 9 << QStringLiteral("it is shorter than its header");
+    QTest::newRow("a header that does not fit the reply length")
+        << QByteArray("PC;") << 9 << QStringLiteral("it is shorter than its header");
+    // A header ending in digits needs the reply length to tell where it ends.
+    QTest::newRow("reply length 0")
+        << QByteArray("EX048;") << 0
+        << QStringLiteral("the reply length 0 leaves no room for a header before three digits and the reply end");
+    QTest::newRow("more watts than there can be")
+        << QByteArray("EX0489999999999;") << 9 << QStringLiteral("more than 1000000 W");
+    QTest::newRow("a byte that cannot be shown")
+        << QByteArray("EX048\n40;") << 9 << QStringLiteral("\"EX048\\x0A40;\" cannot be read: after its header");
+}
+
+void tst_RigServerPower::commandsOfAnotherShapeRaise()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, replyLength);
+    QFETCH(QString, why);
+
+    startOn(Rig::Simulated, 50);
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype mark = f.station->log().size();
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QString message;
+    try {
+        f.rig()->SendRigCommand(bytes(command), replyLength, bytes(";"));
+    } catch (const RigError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("The power command \"")), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    QVERIFY(!message.contains('\n'));
+    QTest::qWait(2 * ServerFixture::PollMs);
+    QVERIFY(replies.isEmpty());
+    QVERIFY(!f.logSince(mark).contains("PC"));
+    QVERIFY(f.station->state().contains("power=050"));
+}
+
+// While the server connects, a power query waits and is answered once the link is ready;
+// while the rig is offline it raises, as every custom command does.
+void tst_RigServerPower::connectingWaitsAndOfflineRaises()
+{
+    QVERIFY(f.setUp());
+    RigServerConfig config = f.config(f.station->port);
+    config.power = RigServerConfig::PowerCommands::Hamlib;
+    f.startServer(config);
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(f.server->connecting());
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
+    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048050;"));
+
+    f.station->stopRigctld();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 5000);
+    QString message;
+    try {
+        f.rig()->SendRigCommand(bytes("EX048040;"), 9, bytes(";"));
+    } catch (const RigError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(message, QStringLiteral("Rig is not responding"));
+}
+
+QTEST_GUILESS_MAIN(tst_RigServerPower)
+#include "tst_rigserver_power.moc"
