@@ -52,11 +52,20 @@ void RigctldReplyParser::clear()
 {
     m_pending.clear();
     m_buffer.clear();
+    forgetPartialReply();
+    m_garbageLines = 0;
+}
+
+void RigctldReplyParser::forgetPartialReply()
+{
+    m_recordText.clear();
+    m_recordLines = 0;
+    m_rawAwaitingReplyPart = false;
     m_rawAwaitingResult = false;
     m_rawReply.clear();
+    m_dumpStarted = false;
     m_dumpLines = 0;
     m_dumpModel.clear();
-    m_garbageLines = 0;
 }
 
 QList<RigctldReply> RigctldReplyParser::feed(const QByteArray& bytes)
@@ -87,12 +96,11 @@ RigctldReply RigctldReplyParser::replyFor(const Pending& pending)
 
 void RigctldReplyParser::finishUnanswered(QList<RigctldReply>& done)
 {
+    if (!m_recordText.isEmpty())
+        ++m_garbageLines;
     done.append(replyFor(m_pending.front()));
     m_pending.pop_front();
-    m_rawAwaitingResult = false;
-    m_rawReply.clear();
-    m_dumpLines = 0;
-    m_dumpModel.clear();
+    forgetPartialReply();
 }
 
 void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
@@ -107,13 +115,22 @@ void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
             reply.rigReply = m_rawReply;
             done.append(reply);
             m_pending.pop_front();
-            m_rawAwaitingResult = false;
-            m_rawReply.clear();
+            forgetPartialReply();
             return;
         }
         // The rig's reply held a line break, or the stream is broken: its bytes cannot be
         // trusted, so the request ends without a reply and this line is read afresh.
         finishUnanswered(done);
+    }
+    if (m_rawAwaitingReplyPart) {
+        m_rawAwaitingReplyPart = false;
+        if (takeRawReplyPart(line, done))
+            return;
+        // rigctld wrote no reply part at all (its dummy rig): this line is the next reply.
+        RigctldReply reply = replyFor(m_pending.front());
+        reply.answered = true;
+        done.append(reply);
+        m_pending.pop_front();
     }
 
     while (!line.isEmpty()) {
@@ -184,22 +201,45 @@ bool RigctldReplyParser::finishCheckVfoMode(const QByteArray& line, QList<Rigctl
 bool RigctldReplyParser::finishRecord(const QByteArray& line, QList<RigctldReply>& done)
 {
     const Pending& head = m_pending.front();
-    // A bare "RPRT n" line is no reply to a named request: taking it as one would let the
-    // tail of a broken custom reply stand in for the next request's answer.
-    if (!startsWithName(line, head.command.name))
+    if (startsWithName(line, head.command.name)) {
+        // A fresh start of the same reply: what was read before it was broken.
+        if (!m_recordText.isEmpty())
+            ++m_garbageLines;
+        m_recordText = line;
+        m_recordLines = 1;
+    } else if (m_recordText.isEmpty()) {
+        // A bare "RPRT n" line is no reply to a named request: taking it as one would let the
+        // tail of a broken custom reply stand in for the next request's answer.
         return false;
+    } else {
+        for (auto later = m_pending.begin() + 1; later != m_pending.end(); ++later) {
+            if (startsWithName(line, later->command.name))
+                return false;
+        }
+        m_recordText += ';' + line;
+        ++m_recordLines;
+    }
+
+    static constexpr int mostLinesInAReply = 32;
     int result = 0;
-    QList<QByteArray> fields = line.split(';');
+    QList<QByteArray> fields = m_recordText.split(';');
     while (!fields.isEmpty() && fields.last().trimmed().isEmpty())
         fields.removeLast();
-    if (fields.size() < 2 || !parseResult(fields.last().trimmed(), result))
-        return false;
+    if (fields.size() < 2 || !parseResult(fields.last().trimmed(), result)) {
+        if (m_recordLines >= mostLinesInAReply) {
+            ++m_garbageLines;
+            m_recordText.clear();
+            m_recordLines = 0;
+        }
+        return true;
+    }
     RigctldReply reply = replyFor(head);
     reply.answered = true;
     reply.result = result;
     reply.fields = fields.mid(1, fields.size() - 2);
     done.append(reply);
     m_pending.pop_front();
+    forgetPartialReply();
     return true;
 }
 
@@ -208,45 +248,66 @@ bool RigctldReplyParser::startRaw(const QByteArray& line, QByteArray& rest, QLis
     const Pending& head = m_pending.front();
     if (!startsWithName(line, head.command.name))
         return false;
-    const QByteArray echo = head.command.rawEcho + ';';
+    const QByteArray& echo = head.command.rawEcho;
     const qsizetype at = line.indexOf(echo);
     if (at < 0)
         return false;
-    rest = line.mid(at + echo.size());
-
-    static const QByteArray replyKey = "Reply: ";
-    if (!rest.startsWith(replyKey)) {
-        // rigctld wrote no reply part at all (its dummy rig): what follows is the next reply.
-        RigctldReply reply = replyFor(head);
-        reply.answered = true;
-        done.append(reply);
-        m_pending.pop_front();
+    const qsizetype afterEcho = at + echo.size();
+    if (afterEcho == line.size()) {
+        // The echo ended its line: the reply part, if the rig gave one, is the next line.
+        m_rawAwaitingReplyPart = true;
+        rest.clear();
         return true;
     }
-    const QByteArray payload = rest.mid(replyKey.size());
+    if (line.at(afterEcho) != ';')
+        return false;
+    rest = line.mid(afterEcho + 1);
+    if (rest.isEmpty()) {
+        m_rawAwaitingReplyPart = true;
+        return true;
+    }
+    if (takeRawReplyPart(rest, done)) {
+        rest.clear();
+        return true;
+    }
+    // rigctld wrote no reply part at all (its dummy rig): what follows is the next reply.
+    RigctldReply reply = replyFor(head);
+    reply.answered = true;
+    done.append(reply);
+    m_pending.pop_front();
+    return true;
+}
+
+bool RigctldReplyParser::takeRawReplyPart(const QByteArray& text, QList<RigctldReply>& done)
+{
+    static const QByteArray replyKey = "Reply: ";
+    if (!text.startsWith(replyKey))
+        return false;
+    const QByteArray payload = text.mid(replyKey.size());
     int result = 0;
     if (parseResult(payload, result)) {
         // The rig did not answer within rigctld's timeout.
-        RigctldReply reply = replyFor(head);
+        RigctldReply reply = replyFor(m_pending.front());
         reply.answered = true;
         reply.result = result;
         done.append(reply);
         m_pending.pop_front();
-        rest.clear();
         return true;
     }
     m_rawAwaitingResult = true;
     m_rawReply = decodeRigReply(payload);
-    rest.clear();
     return true;
 }
 
 bool RigctldReplyParser::takeDumpStateLine(const QByteArray& line, QList<RigctldReply>& done)
 {
-    if (m_dumpLines == 0) {
+    if (!m_dumpStarted) {
         if (!startsWithName(line, m_pending.front().command.name))
             return false;
-        m_dumpLines = 1;
+        m_dumpStarted = true;
+        // With ';' as separator the protocol version shares the echo's line.
+        const qsizetype separator = line.indexOf(';');
+        m_dumpLines = separator >= 0 && !line.mid(separator + 1).trimmed().isEmpty() ? 1 : 0;
         return true;
     }
     int result = 0;
@@ -257,8 +318,7 @@ bool RigctldReplyParser::takeDumpStateLine(const QByteArray& line, QList<Rigctld
         reply.fields.append("Model: " + m_dumpModel);
         done.append(reply);
         m_pending.pop_front();
-        m_dumpLines = 0;
-        m_dumpModel.clear();
+        forgetPartialReply();
         return true;
     }
     if (++m_dumpLines == 2)

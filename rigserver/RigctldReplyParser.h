@@ -13,6 +13,10 @@
 // foreign server may send: garbage lines are dropped, a reply that names a later request
 // finishes the requests before it as unanswered, and "W" requests that rigctld leaves
 // without a reply (its dummy rig never answers) are finished when the next reply starts.
+//
+// rigctld keeps the reply separator in one place for all its clients, so while another
+// program talks to the same rigctld a reply asked for with ';' may come with its fields on
+// lines of their own. Both forms, and a mix of the two, are read alike.
 class RigctldReplyParser {
 public:
     void expect(quint64 id, const RigctldCommand& command);
@@ -38,15 +42,23 @@ private:
     // the line for the next request (empty when the line is used up).
     bool startRaw(const QByteArray& line, QByteArray& rest, QList<RigctldReply>& done);
     bool takeDumpStateLine(const QByteArray& line, QList<RigctldReply>& done);
+    bool takeRawReplyPart(const QByteArray& line, QList<RigctldReply>& done);
     void finishUnanswered(QList<RigctldReply>& done);
+    void forgetPartialReply();
     static RigctldReply replyFor(const Pending& pending);
 
     std::deque<Pending> m_pending;
     QByteArray m_buffer;
+    // A named reply whose "RPRT n" has not come yet, its lines joined by ';'.
+    QByteArray m_recordText;
+    int m_recordLines = 0;
+    // A W reply's echo was read at the end of its line; its "Reply: " line comes next.
+    bool m_rawAwaitingReplyPart = false;
     // A W reply's bytes were read; its "RPRT n" line comes next.
     bool m_rawAwaitingResult = false;
     QByteArray m_rawReply;
-    // A dump_state reply has begun: the lines read of it so far, and the model line.
+    // A dump_state reply has begun: the data lines read of it so far, and the model line.
+    bool m_dumpStarted = false;
     int m_dumpLines = 0;
     QByteArray m_dumpModel;
     int m_garbageLines = 0;

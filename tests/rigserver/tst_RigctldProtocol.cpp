@@ -269,6 +269,44 @@ void tst_RigctldProtocol::parser_data()
                              "get_freq: VFOA;Frequency: 7;RPRT 0\n"}
         << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0 reply=", "2 get_freq answered=1 rprt=0 [Frequency: 7]"}
         << 0;
+    // Another client of the same rigctld can switch its shared separator to a line break.
+    QTest::newRow("fields on lines of their own")
+        << QList<QByteArray>{"f", "s", "l"}
+        << QList<QByteArray>{"get_freq: VFOA\nFrequency: 7074000\nRPRT 0\nget_split_vfo: currVFO\nSplit: 1\nTX ",
+                             "VFO: VFOB\nRPRT 0\nget_level: RFPOWER\n0.400000\nRPRT 0\n"}
+        << QList<QByteArray>{"1 get_freq answered=1 rprt=0 [Frequency: 7074000]",
+                             "2 get_split_vfo answered=1 rprt=0 [Split: 1|TX VFO: VFOB]",
+                             "3 get_level answered=1 rprt=0 [0.400000]"}
+        << 0;
+    QTest::newRow("separators mixed within one reply")
+        << QList<QByteArray>{"s", "v"}
+        << QList<
+               QByteArray>{"get_split_vfo: currVFO;Split: 0\nTX VFO: VFOA;RPRT 0\nget_vfo: currVFO\nVFO: VFOB;RPRT 0\n"}
+        << QList<QByteArray>{"1 get_split_vfo answered=1 rprt=0 [Split: 0|TX VFO: VFOA]",
+                             "2 get_vfo answered=1 rprt=0 [VFO: VFOB]"}
+        << 0;
+    QTest::newRow("an unfinished reply followed by a later one")
+        << QList<QByteArray>{"f", "v"}
+        << QList<QByteArray>{"get_freq: VFOA\nFrequency: 7\nget_vfo: currVFO;VFO: VFOA;RPRT 0\n"}
+        << QList<QByteArray>{"1 get_freq answered=0 rprt=0", "2 get_vfo answered=1 rprt=0 [VFO: VFOA]"} << 1;
+    QTest::newRow("custom reply, echo on a line of its own")
+        << QList<QByteArray>{"W;EX048;", "f"}
+        << QList<QByteArray>{"send_cmd_rx: currVFO \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\nReply: EX048050;\nRPRT 0\n",
+                             "get_freq: VFOA\nFrequency: 1\nRPRT 0\n"}
+        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0 reply=" + QByteArray("EX048050;").toHex(),
+                             "2 get_freq answered=1 rprt=0 [Frequency: 1]"}
+        << 0;
+    QTest::newRow("dummy rig, echo on a line of its own")
+        << QList<QByteArray>{"W;FA;", "f"}
+        << QList<
+               QByteArray>{"send_cmd_rx: currVFO \\0x46\\0x41\\0x3B ;\nget_freq: VFOA\nFrequency: 145000000\nRPRT 0\n"}
+        << QList<QByteArray>{"1 send_cmd_rx answered=1 rprt=0", "2 get_freq answered=1 rprt=0 [Frequency: 145000000]"}
+        << 0;
+    QTest::newRow("dump_state with the version on a line of its own")
+        << QList<QByteArray>{"dump"}
+        << QList<QByteArray>{"dump_state: currVFO\n1\n2014\n0\n300000.000000 60000000.000000 0x3f -1 -1 0x3 0x3\nRPRT "
+                             "0\n"}
+        << QList<QByteArray>{"1 dump_state answered=1 rprt=0 [Model: 2014]"} << 0;
     QTest::newRow("reply with a line break cannot be trusted")
         << QList<QByteArray>{"W;A;", "f"}
         << QList<QByteArray>{"send_cmd_rx: currVFO \\0x41\\0x3B ;;Reply: A\nB;\nRPRT 0\nget_freq: VFOA;Frequency: "

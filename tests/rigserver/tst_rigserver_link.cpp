@@ -4,6 +4,7 @@
 // why it is offline, and a rigctld found running in VFO mode.
 #include "ServerFixture.h"
 #include "rigserver/RigctldDiagnosis.h"
+#include "rigserver/RigctldLink.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -34,6 +35,7 @@ private slots:
     void whyOffline_data();
     void whyOffline();
     void ownRigctldIsSharedWithPlainClients();
+    void repliesReadWhileAnotherClientAsksForLineBreaks();
     void rigctldInVfoModeServesToo();
 
 private:
@@ -226,6 +228,50 @@ void tst_RigServerLink::ownRigctldIsSharedWithPlainClients()
     QTRY_VERIFY_WITH_TIMEOUT((answer += plain.readAll()).contains("3573000\n"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
     QVERIFY(f.server->online());
+}
+
+// rigctld keeps one reply separator for all its clients: while another program asks for
+// the extended form with line breaks ("+f"), the link's own replies come with line breaks
+// now and then. Every request must still get its reply, rig replies included.
+void tst_RigServerLink::repliesReadWhileAnotherClientAsksForLineBreaks()
+{
+    QVERIFY(f.setUp());
+    RigProcesses processes;
+    RigctldLink link(processes);
+    QVERIFY(link.open(f.config(f.station->port)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(link.ready(), 10000);
+
+    QTcpSocket other;
+    other.connectToHost(QStringLiteral("127.0.0.1"), quint16(f.station->port));
+    QVERIFY(other.waitForConnected(2000));
+    int otherReplies = 0;
+    QObject::connect(&other, &QTcpSocket::readyRead, [&] {
+        otherReplies += int(other.readAll().count("RPRT"));
+        other.write("+f\n+\\get_split_vfo\n");
+    });
+    other.write("+f\n");
+
+    constexpr int rounds = 150;
+    int sent = 0;
+    int good = 0;
+    std::function<void()> ask = [&] {
+        if (sent == rounds)
+            return;
+        ++sent;
+        link.send(RigctldCommands::getFreq(link.vfoMode(), "VFOA"), [&](const RigctldReply& reply) {
+            if (reply.ok() && reply.fields.contains("Frequency: 14074000"))
+                ++good;
+        });
+        link.send(RigctldCommands::sendRaw("FB;", true, 0), [&](const RigctldReply& reply) {
+            if (reply.ok() && reply.rigReply == "FB00014076000;")
+                ++good;
+            ask();
+        });
+    };
+    ask();
+    QTRY_VERIFY_WITH_TIMEOUT(sent == rounds && link.pendingCount() == 0, 60000);
+    QCOMPARE(good, 2 * rounds);
+    QVERIFY2(otherReplies > rounds, qPrintable(QString::number(otherReplies)));
 }
 
 // An operator's rigctld in VFO mode (-o) serves the server as well: both VFOs are read and
