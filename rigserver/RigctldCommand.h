@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // One request line for rigctld, with what its reply must look like. Every request except
-// the VFO-mode check uses the extended response mode (';' prefix): one reply line made of
-// ';'-separated fields that starts with the command's long name and ends with "RPRT n".
+// the VFO-mode check uses the extended response mode: a reply that starts with the
+// command's long name and ends with "RPRT n". Its fields are ';'-separated on one line
+// (';' prefix) except for "W", whose fields come on lines of their own ('+' prefix).
 struct RigctldCommand {
     enum class Kind {
         CheckVfoMode, // "\chk_vfo": a bare "0" or "1" line

@@ -137,7 +137,7 @@ void tst_RigctldProtocol::commandLines_data()
     using namespace RigctldCommands;
     QTest::newRow("chk_vfo") << checkVfoMode() << QByteArray("\\chk_vfo\n") << QByteArray("chk_vfo");
     QTest::newRow("dump_state") << dumpState() << QByteArray(";\\dump_state\n") << QByteArray("dump_state");
-    QTest::newRow("raw, no reply") << sendRawNoReply("FT1;") << QByteArray(";W \\0x46\\0x54\\0x31\\0x3B 0\n")
+    QTest::newRow("raw, no reply") << sendRawNoReply("FT1;") << QByteArray("+W \\0x46\\0x54\\0x31\\0x3B 0\n")
                                    << QByteArray("send_cmd_rx");
     QTest::newRow("freq A, VFO mode") << getFreq(true, "VFOA") << QByteArray(";f VFOA\n") << QByteArray("get_freq");
     QTest::newRow("freq, no VFO mode") << getFreq(false, "VFOA") << QByteArray(";f\n") << QByteArray("get_freq");
@@ -170,12 +170,12 @@ void tst_RigctldProtocol::commandLines_data()
     QTest::newRow("milliwatts to level") << mW2power(40000, 145000000, "NONE")
                                          << QByteArray(";\\mW2power 40000 145000000 NONE\n") << QByteArray("mW2power");
     QTest::newRow("raw to ';'") << sendRaw("EX048;", true, 9)
-                                << QByteArray(";W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\n")
+                                << QByteArray("+W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B ;\n")
                                 << QByteArray("send_cmd_rx");
-    QTest::newRow("raw by count") << sendRaw("FA;", false, 14) << QByteArray(";W \\0x46\\0x41\\0x3B 14\n")
+    QTest::newRow("raw by count") << sendRaw("FA;", false, 14) << QByteArray("+W \\0x46\\0x41\\0x3B 14\n")
                                   << QByteArray("send_cmd_rx");
     QTest::newRow("raw, hostile bytes") << sendRaw(QByteArray("a\n \\;\0", 6), true, 0)
-                                        << QByteArray(";W \\0x61\\0x0A\\0x20\\0x5C\\0x3B\\0x00 ;\n")
+                                        << QByteArray("+W \\0x61\\0x0A\\0x20\\0x5C\\0x3B\\0x00 ;\n")
                                         << QByteArray("send_cmd_rx");
 }
 

@@ -228,6 +228,17 @@ void tst_RigServerLink::ownRigctldIsSharedWithPlainClients()
     QTRY_VERIFY_WITH_TIMEOUT((answer += plain.readAll()).contains("3573000\n"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
     QVERIFY(f.server->online());
+
+    // The server reads this rig with raw CAT requests all the time; a Hamlib network
+    // client's replies must still come with the separator it expects.
+    for (int round = 0; round < 20; ++round) {
+        for (const QByteArray& request : {QByteArray("m\n"), QByteArray("s\n")}) {
+            plain.write(request);
+            QByteArray reply;
+            QTRY_VERIFY_WITH_TIMEOUT((reply += plain.readAll()).count('\n') == 2, 5000);
+            QVERIFY2(!reply.contains(';'), reply.constData());
+        }
+    }
 }
 
 // rigctld keeps one reply separator for all its clients: while another program asks for
