@@ -101,4 +101,24 @@ private:
     qint64 m_largestGapMs = 0;
 };
 
+// The base of each test program against rigctld: skips it when rigctld or the simulator is
+// missing, and after each test ends the fixture and checks the event loop kept turning.
+class ServerTestCase : public QObject {
+    Q_OBJECT
+protected:
+    ServerFixture f;
+
+private slots:
+    void initTestCase()
+    {
+        if (!ServerFixture::available())
+            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
+    }
+    void cleanup()
+    {
+        const qint64 gapMs = f.tearDown();
+        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
+    }
+};
+
 #define WAIT_ONLINE(fixture, timeoutMs) QTRY_VERIFY_WITH_TIMEOUT((fixture).server->online(), timeoutMs)

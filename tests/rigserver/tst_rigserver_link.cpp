@@ -11,20 +11,9 @@
 
 #include <csignal>
 
-class tst_RigServerLink : public QObject {
+class tst_RigServerLink : public ServerTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (!ServerFixture::available())
-            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
-    }
-    void cleanup()
-    {
-        const qint64 gapMs = f.tearDown();
-        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
-    }
-
     void connectRaisesOnlyWhenNoServerCanExist_data();
     void connectRaisesOnlyWhenNoServerCanExist();
     void ownRigctldStartsAndStops();
@@ -37,9 +26,6 @@ private slots:
     void ownRigctldIsSharedWithPlainClients();
     void repliesReadWhileAnotherClientAsksForLineBreaks();
     void rigctldInVfoModeServesToo();
-
-private:
-    ServerFixture f;
 };
 
 void tst_RigServerLink::connectRaisesOnlyWhenNoServerCanExist_data()

@@ -41,20 +41,9 @@ private:
 
 } // namespace
 
-class tst_RigServerPolls : public QObject {
+class tst_RigServerPolls : public ServerTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (!ServerFixture::available())
-            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
-    }
-    void cleanup()
-    {
-        const qint64 gapMs = f.tearDown();
-        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
-    }
-
     void frequencyChangesReachCacheAndEvent();
     void rigChangesReachCache_data();
     void rigChangesReachCache();
@@ -65,9 +54,6 @@ private slots:
     void rigctldKilledAndRestarted();
     void silentRigForTenSeconds();
     void garbageOnTheSocket();
-
-private:
-    ServerFixture f;
 };
 
 void tst_RigServerPolls::frequencyChangesReachCacheAndEvent()

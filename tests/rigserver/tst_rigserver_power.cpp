@@ -16,20 +16,9 @@ QByteArray replyText(const QList<QVariant>& event)
 
 Q_DECLARE_METATYPE(Rig)
 
-class tst_RigServerPower : public QObject {
+class tst_RigServerPower : public ServerTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (!ServerFixture::available())
-            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
-    }
-    void cleanup()
-    {
-        const qint64 gapMs = f.tearDown();
-        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
-    }
-
     void queryAnswersWithTheRigsPower_data();
     void queryAnswersWithTheRigsPower();
     void setSetsTheLevel_data();
@@ -66,7 +55,6 @@ private:
     // The RF power level the backend reports now ("0.400000").
     QByteArray levelReported() const { return rigctldFields(f.station->askRigctld(levelRequest('l'))).value(1); }
 
-    ServerFixture f;
     bool m_vfoMode = false;
 };
 

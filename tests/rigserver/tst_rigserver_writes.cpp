@@ -15,20 +15,9 @@ int vfoStateOf(const QByteArray& rx, const QByteArray& tx)
 
 } // namespace
 
-class tst_RigServerWrites : public QObject {
+class tst_RigServerWrites : public ServerTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        if (!ServerFixture::available())
-            QSKIP("rigctld is not installed or kestrune-rigsim is not built");
-    }
-    void cleanup()
-    {
-        const qint64 gapMs = f.tearDown();
-        QVERIFY2(gapMs < 1000, qPrintable(QStringLiteral("event loop stalled %1 ms").arg(gapMs)));
-    }
-
     void writesReachTheRig_data();
     void writesReachTheRig();
     void panelSplitFlows_data();
@@ -59,8 +48,6 @@ private:
         WAIT_ONLINE(f, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), vfoStateOf(rx, tx), 3000);
     }
-
-    ServerFixture f;
 };
 
 void tst_RigServerWrites::writesReachTheRig_data()
