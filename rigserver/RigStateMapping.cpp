@@ -53,7 +53,7 @@ const std::array<ModeEntry, 39> modes = {{
     {"DCR", 0},
     {"C4FM", 0},
     {"DD", 0},
-    {"SPEC", 0},
+    {"SPEC", 0}, // Hamlib's spectrum mode
     {"IQ", 0},
 }};
 constexpr std::size_t FamilyLeaders = 8;
