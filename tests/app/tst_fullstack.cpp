@@ -13,6 +13,7 @@
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
 #include "support/RigStation.h"
+#include "support/TestFiles.h"
 #include "support/VirtualClock.h"
 
 #include <QDir>
@@ -26,12 +27,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QColor textColor(QWidget* widget)
 {

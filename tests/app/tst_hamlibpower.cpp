@@ -10,6 +10,7 @@
 #include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "support/RigStation.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 // The RF power level the dummy rig holds ("0.400000").
 QByteArray rigLevel(int port)

@@ -5,6 +5,7 @@
 #include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
 #include "settings/RigSettings.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,12 +24,6 @@
 #include <QToolTip>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The keys of a settings file, "Section/Key=value", in file order.
 QStringList settingsKeys(const QString& path)

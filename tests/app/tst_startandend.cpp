@@ -2,6 +2,7 @@
 // start-up box is open, and a settings file that cannot be written at an end asked for by a
 // signal. Neither may leave the program hanging on a box nobody will close.
 #include "support/RigStation.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 // The program copied into a folder of its own, started offscreen with its own configuration
 // folder; its standard error stream is collected.

@@ -1,6 +1,7 @@
 // The built kestrune, started in a folder of its own with a settings file, on the simulated
 // rig behind a real rigctld, checked from outside.
 #include "support/RigStation.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,19 +27,6 @@ QList<qint64> processesOf(const QString& executable)
             pids << pid;
     }
     return pids;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 } // namespace
