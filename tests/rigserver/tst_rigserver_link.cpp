@@ -24,6 +24,7 @@ private slots:
     void whyOffline_data();
     void whyOffline();
     void ownRigctldIsSharedWithPlainClients();
+    void rawRequestsLeaveOtherClientsSeparatorAlone();
     void repliesReadWhileAnotherClientAsksForLineBreaks();
     void rigctldInVfoModeServesToo();
 };
@@ -214,17 +215,34 @@ void tst_RigServerLink::ownRigctldIsSharedWithPlainClients()
     QTRY_VERIFY_WITH_TIMEOUT((answer += plain.readAll()).contains("3573000\n"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 3573000, 3000);
     QVERIFY(f.server->online());
+}
 
-    // The server reads this rig with raw CAT requests all the time; a Hamlib network
-    // client's replies must still come with the separator it expects.
-    for (int round = 0; round < 20; ++round) {
-        for (const QByteArray& request : {QByteArray("m\n"), QByteArray("s\n")}) {
-            plain.write(request);
-            QByteArray reply;
-            QTRY_VERIFY_WITH_TIMEOUT((reply += plain.readAll()).count('\n') == 2, 5000);
-            QVERIFY2(!reply.contains(';'), reply.constData());
-        }
-    }
+// rigctld leaves the separator of a "W" request that the rig answered with nothing (its
+// dummy rig, a backend without raw commands) in place for every client until another
+// extended request ends. A Hamlib network client must still read its replies whole.
+void tst_RigServerLink::rawRequestsLeaveOtherClientsSeparatorAlone()
+{
+    QVERIFY(f.setUp(false));
+    QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs, false));
+    RigProcesses processes;
+    RigctldLink link(processes);
+    QVERIFY(link.open(f.config(f.station->port)).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(link.ready(), 10000);
+
+    // The panel's power query; "\chk_vfo" after it ends no extended request, so its answer
+    // only says that rigctld is done with the query.
+    link.send(RigctldCommands::sendRaw("EX048;", true, 0), {});
+    bool checked = false;
+    link.send(RigctldCommands::checkVfoMode(), [&](const RigctldReply&) { checked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 5000);
+
+    QTcpSocket plain;
+    plain.connectToHost(QStringLiteral("127.0.0.1"), quint16(f.station->port));
+    QVERIFY(plain.waitForConnected(2000));
+    plain.write("m\n");
+    QByteArray reply;
+    QTRY_VERIFY_WITH_TIMEOUT((reply += plain.readAll()).count('\n') == 2 || reply.contains(';'), 5000);
+    QCOMPARE(reply, QByteArray("FM\n15000\n"));
 }
 
 // rigctld keeps one reply separator for all its clients: while another program asks for
