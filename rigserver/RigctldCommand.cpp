@@ -126,8 +126,9 @@ RigctldCommand sendRaw(const QByteArray& command, bool replyUntilSemicolon, int 
     RigctldCommand raw;
     raw.kind = RigctldCommand::Kind::Raw;
     raw.rawEcho = hexEscape(command) + ' ' + (replyUntilSemicolon ? QByteArray(";") : QByteArray::number(replyLength));
-    // With '+' rather than ';': rigctld leaves the separator of its last "W" request in
-    // place for all its clients, and a ';' there breaks every other program's replies.
+    // With '+' rather than ';': when the rig answers a "W" request with nothing (Hamlib's
+    // dummy rig, a backend without raw commands), rigctld leaves that request's separator in
+    // place for all its clients, and a ';' there breaks other programs' replies.
     raw.line = "+W " + raw.rawEcho + '\n';
     raw.name = "send_cmd_rx";
     return raw;
