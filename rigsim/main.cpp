@@ -28,6 +28,7 @@
 //                   4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)     power <nnn>
 //   data-a on|off   data-b on|off    (the VFO's data mode: USB-D and the like)
 //   ptt on|off      (the transmitter keyed, as by the microphone)
+//   echo on|off     (the IC-7300's echo of each command on its USB port; on at start)
 //   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode-a=<n> mode-b=<n> power=<nnn>
 //                   data-a=0|1 data-b=0|1 ptt=0|1" on one line, then "ok"
 // When stdin is a pipe and it closes (the program that started the simulator has gone), the
@@ -80,7 +81,7 @@ int main(int argc, char* argv[])
                        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
                        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
                        "  rx a|b, tx a|b, mode <n>, mode-a <n>, mode-b <n>, power <nnn>,\n"
-                       "  data-a on|off, data-b on|off, ptt on|off,\n"
+                       "  data-a on|off, data-b on|off, ptt on|off, echo on|off (IC-7300),\n"
                        "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode-a=.. mode-b=.. power=..\n"
                        "  data-a=.. data-b=.. ptt=.., then ok).\n"
                        "Exits when stdin is a pipe and it closes."));
