@@ -14,7 +14,8 @@
 //                   text commands as received (with their ';'), CI-V frames in hex
 //   --silent        answer nothing
 //   --slow MS       delay each answer by MS milliseconds
-//   --garbage       answer every command (sets too) with noise ending in ';'
+//   --garbage       answer every command (sets too) with noise ending in the dialect's
+//                   terminator (';', or FDh for CI-V)
 //   --freq-a HZ     VFO A frequency at start (default 14074000)
 //   --freq-b HZ     VFO B frequency at start (default 14076000)
 //   --power NNN     transmit power at start in watts, 0-999 (default 050), as the TS-2000's
