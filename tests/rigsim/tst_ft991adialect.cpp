@@ -46,17 +46,17 @@ void TestFt991aDialect::answers_data()
                                << QByteArray("freq-a=7074000 freq-b=14076000");
     QTest::newRow("set VFO B") << Commands{"FB050313000;"} << QByteArray("OI;")
                                << QByteArray("OI001050313000+000000200000;") << QByteArray("freq-b=50313000");
-    QTest::newRow("split: VFO B transmits") << Commands{"FT3;"} << QByteArray("FT;") << QByteArray("FT1;")
-                                            << QByteArray("rx=a tx=b");
+    QTest::newRow("split: VFO B transmits")
+        << Commands{"FT3;"} << QByteArray("FT;") << QByteArray("FT1;") << QByteArray("rx=a tx=b");
     QTest::newRow("split off") << Commands{"FT3;", "FT2;"} << QByteArray("FT;") << QByteArray("FT0;")
                                << QByteArray("rx=a tx=a");
     QTest::newRow("LSB") << Commands{"MD01;"} << QByteArray("MD0;") << QByteArray("MD01;")
                          << QByteArray("mode-a=1 mode-b=2 power=050 data-a=0");
     QTest::newRow("DATA-USB") << Commands{"MD0C;"} << QByteArray("MD0;") << QByteArray("MD0C;")
                               << QByteArray("mode-a=2 mode-b=2 power=050 data-a=1");
-    QTest::newRow("DATA-LSB in the info") << Commands{"MD08;"} << QByteArray("IF;")
-                                          << QByteArray("IF001014074000+000000800000;")
-                                          << QByteArray("mode-a=1 mode-b=2 power=050 data-a=1");
+    QTest::newRow("DATA-LSB in the info")
+        << Commands{"MD08;"} << QByteArray("IF;") << QByteArray("IF001014074000+000000800000;")
+        << QByteArray("mode-a=1 mode-b=2 power=050 data-a=1");
     QTest::newRow("DATA-FM") << Commands{"MD0A;"} << QByteArray("MD0;") << QByteArray("MD0A;")
                              << QByteArray("mode-a=4 mode-b=2 power=050 data-a=1");
     QTest::newRow("data mode ended") << Commands{"MD0C;", "MD02;"} << QByteArray("MD0;") << QByteArray("MD02;")
@@ -76,8 +76,8 @@ void TestFt991aDialect::answers_data()
     QTest::newRow("power 100 W") << Commands{"PC100;"} << QByteArray("PC;") << QByteArray("PC100;")
                                  << QByteArray("power=100");
     QTest::newRow("transmit") << Commands{"TX1;"} << QByteArray("TX;") << QByteArray("TX1;") << QByteArray("ptt=1");
-    QTest::newRow("transmit, then receive") << Commands{"TX1;", "TX0;"} << QByteArray("TX;") << QByteArray("TX0;")
-                                            << QByteArray("ptt=0");
+    QTest::newRow("transmit, then receive")
+        << Commands{"TX1;", "TX0;"} << QByteArray("TX;") << QByteArray("TX0;") << QByteArray("ptt=0");
     QTest::newRow("width and narrow") << Commands{"SH016;", "NA01;"} << QByteArray("SH0;") << QByteArray("SH016;")
                                       << QByteArray();
 

@@ -45,15 +45,15 @@ void TestIc7300Dialect::answersAfterTheEcho_data()
     // 14.074 MHz: BCD digits 00 14 07 40 00, least significant byte first.
     QTest::newRow("frequency") << Bodies{} << QByteArray("03") << QByteArray("03 0040071400") << QByteArray();
     QTest::newRow("mode, filter 1") << Bodies{} << QByteArray("04") << QByteArray("04 01 01") << QByteArray();
-    QTest::newRow("selected VFO's frequency") << Bodies{} << QByteArray("25 00") << QByteArray("25 00 0040071400")
-                                              << QByteArray();
+    QTest::newRow("selected VFO's frequency")
+        << Bodies{} << QByteArray("25 00") << QByteArray("25 00 0040071400") << QByteArray();
     QTest::newRow("unselected VFO's frequency")
         << Bodies{} << QByteArray("25 01") << QByteArray("25 01 0060071400") << QByteArray();
     QTest::newRow("selected VFO's mode, data, filter")
         << Bodies{} << QByteArray("26 00") << QByteArray("26 00 01 00 01") << QByteArray();
     QTest::newRow("split off") << Bodies{} << QByteArray("0F") << QByteArray("0F 00") << QByteArray();
-    QTest::newRow("RF power 50 W is level 128") << Bodies{} << QByteArray("14 0A") << QByteArray("14 0A 01 28")
-                                                << QByteArray();
+    QTest::newRow("RF power 50 W is level 128")
+        << Bodies{} << QByteArray("14 0A") << QByteArray("14 0A 01 28") << QByteArray();
     QTest::newRow("receiving") << Bodies{} << QByteArray("1C 00") << QByteArray("1C 00 00") << QByteArray();
     QTest::newRow("address") << Bodies{} << QByteArray("19 00") << QByteArray("19 00 94") << QByteArray();
     QTest::newRow("data mode off") << Bodies{} << QByteArray("1A 06") << QByteArray("1A 06 00 00") << QByteArray();
@@ -64,13 +64,13 @@ void TestIc7300Dialect::answersAfterTheEcho_data()
                                    << QByteArray("freq-a=14075000 freq-b=14076000");
     QTest::newRow("set 7.01 MHz") << Bodies{"05 0000010700"} << QByteArray("25 00") << QByteArray("25 00 0000010700")
                                   << QByteArray("freq-a=7010000");
-    QTest::newRow("set unselected frequency") << Bodies{"25 01 0000081400"} << QByteArray("25 01")
-                                              << QByteArray("25 01 0000081400")
-                                              << QByteArray("freq-a=14074000 freq-b=14080000");
+    QTest::newRow("set unselected frequency")
+        << Bodies{"25 01 0000081400"} << QByteArray("25 01") << QByteArray("25 01 0000081400")
+        << QByteArray("freq-a=14074000 freq-b=14080000");
     QTest::newRow("VFO B") << Bodies{"07 01"} << QByteArray("03") << QByteArray("03 0060071400")
                            << QByteArray("rx=b tx=b");
-    QTest::newRow("VFO B, then A") << Bodies{"07 01", "07 00"} << QByteArray("25 01")
-                                   << QByteArray("25 01 0060071400") << QByteArray("rx=a tx=a");
+    QTest::newRow("VFO B, then A") << Bodies{"07 01", "07 00"} << QByteArray("25 01") << QByteArray("25 01 0060071400")
+                                   << QByteArray("rx=a tx=a");
     QTest::newRow("split on") << Bodies{"0F 01"} << QByteArray("0F") << QByteArray("0F 01") << QByteArray("rx=a tx=b");
     QTest::newRow("split stays when B is selected")
         << Bodies{"0F 01", "07 01"} << QByteArray("0F") << QByteArray("0F 01") << QByteArray("rx=b tx=a");
@@ -88,9 +88,9 @@ void TestIc7300Dialect::answersAfterTheEcho_data()
                                  << QByteArray("mode-a=9");
     QTest::newRow("USB-D") << Bodies{"26 00 01 01 01"} << QByteArray("1A 06") << QByteArray("1A 06 01 01")
                            << QByteArray("mode-a=2 mode-b=2 power=050 data-a=1 data-b=0");
-    QTest::newRow("FM-D on the unselected VFO") << Bodies{"26 01 05 01 01"} << QByteArray("26 01")
-                                                << QByteArray("26 01 05 01 01")
-                                                << QByteArray("mode-a=2 mode-b=4 power=050 data-a=0 data-b=1");
+    QTest::newRow("FM-D on the unselected VFO")
+        << Bodies{"26 01 05 01 01"} << QByteArray("26 01") << QByteArray("26 01 05 01 01")
+        << QByteArray("mode-a=2 mode-b=4 power=050 data-a=0 data-b=1");
     QTest::newRow("AM-D") << Bodies{"06 02", "1A 06 01 01"} << QByteArray("26 00") << QByteArray("26 00 02 01 01")
                           << QByteArray("mode-a=5 mode-b=2 power=050 data-a=1");
     QTest::newRow("data mode off") << Bodies{"1A 06 01 01", "1A 06 00 00"} << QByteArray("1A 06")
@@ -103,8 +103,8 @@ void TestIc7300Dialect::answersAfterTheEcho_data()
                                    << QByteArray("power=000");
     QTest::newRow("transmit") << Bodies{"1C 00 01"} << QByteArray("1C 00") << QByteArray("1C 00 01")
                               << QByteArray("ptt=1");
-    QTest::newRow("transmit, then receive") << Bodies{"1C 00 01", "1C 00 00"} << QByteArray("1C 00")
-                                            << QByteArray("1C 00 00") << QByteArray("ptt=0");
+    QTest::newRow("transmit, then receive")
+        << Bodies{"1C 00 01", "1C 00 00"} << QByteArray("1C 00") << QByteArray("1C 00 00") << QByteArray("ptt=0");
     QTest::newRow("power on") << Bodies{} << QByteArray("18 01") << QByteArray("FB") << QByteArray();
 
     const QByteArray start = "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0";
@@ -116,8 +116,8 @@ void TestIc7300Dialect::answersAfterTheEcho_data()
     QTest::newRow("filter 4") << Bodies{} << QByteArray("06 00 04") << QByteArray("FA") << start;
     QTest::newRow("data mode in CW") << Bodies{"06 03"} << QByteArray("1A 06 01 01") << QByteArray("FA")
                                      << QByteArray("mode-a=3 mode-b=2 power=050 data-a=0");
-    QTest::newRow("data CW on the unselected VFO") << Bodies{} << QByteArray("26 01 03 01 01") << QByteArray("FA")
-                                                   << start;
+    QTest::newRow("data CW on the unselected VFO")
+        << Bodies{} << QByteArray("26 01 03 01 01") << QByteArray("FA") << start;
     QTest::newRow("RF power past 255") << Bodies{} << QByteArray("14 0A 02 56") << QByteArray("FA") << start;
     QTest::newRow("split 2") << Bodies{} << QByteArray("0F 02") << QByteArray("FA") << start;
     QTest::newRow("main and sub") << Bodies{} << QByteArray("07 D1") << QByteArray("FA") << start;
