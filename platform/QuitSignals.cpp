@@ -9,6 +9,9 @@
 
 namespace {
 
+// A session's end, Ctrl+C, and a terminal that closes (or a logout that hangs it up).
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 int g_pipe[2] = {-1, -1};
 
 void onSignal(int signalNumber)
@@ -31,14 +34,14 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signalNumber : kQuitSignals)
+        ::sigaction(signalNumber, &action, nullptr);
 }
 
 QuitSignals::~QuitSignals()
 {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int signalNumber : kQuitSignals)
+        ::signal(signalNumber, SIG_DFL);
     if (g_pipe[0] >= 0) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);

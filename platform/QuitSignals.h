@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal delivered by the event loop (self-pipe), so the
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered by the event loop (self-pipe), so the
 // program can close its main window in order, like "Exit". The signal handler itself only
 // writes one byte to a pipe.
 class QuitSignals : public QObject {

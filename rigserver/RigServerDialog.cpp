@@ -38,10 +38,11 @@ QString modelLabel(const RigModel& model)
 
 } // namespace
 
-std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options)
+std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options,
+                                                      std::function<QWidget*()> windowOwner)
 {
-    options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
-        return std::make_unique<RigServerDialog>(server);
+    options.windowFactory = [windowOwner](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+        return std::make_unique<RigServerDialog>(server, windowOwner ? windowOwner() : nullptr);
     };
     return std::make_unique<RigctldServer>(options);
 }
@@ -160,6 +161,9 @@ QList<int> RigServerDialog::standardSpeeds()
 
 void RigServerDialog::showWindow()
 {
+    // Brought back when it was minimised, in front and focused.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

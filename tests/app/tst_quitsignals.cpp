@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-// SIGTERM and SIGINT arrive as a Qt signal through the event loop.
+// SIGTERM, SIGINT and SIGHUP arrive as a Qt signal through the event loop.
 class TestQuitSignals : public QObject {
     Q_OBJECT
 private slots:
@@ -14,6 +14,7 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP (a closed terminal)") << int(SIGHUP);
     }
 
     void signalBecomesQuitRequest()
