@@ -48,10 +48,9 @@ bool placeReadsBack(const QString& platformName)
 
 QString nativeWaylandNotice()
 {
-    return QStringLiteral(
-        "On native Wayland the desktop decides where the panel goes and whether it stays on top: "
-        "its place is kept as it was in the settings file. To place it and keep it on top, run it "
-        "through Xwayland (QT_QPA_PLATFORM=xcb).");
+    return QStringLiteral("On native Wayland the desktop decides where the panel goes and whether it stays on top: "
+                          "its place is kept as it was in the settings file. To place it and keep it on top, run it "
+                          "through Xwayland (QT_QPA_PLATFORM=xcb).");
 }
 
 QString noDisplayMessage(const QString& program, const DisplayEnvironment& environment)

@@ -35,6 +35,9 @@ using namespace PanelColors;
 constexpr int kFrameWidth = 3;
 constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 73;
+// How far the pointer goes with the button held before a press on the background becomes a
+// drag: a hand's tremble during a click moves nothing.
+constexpr int kDragStartPixels = 3;
 constexpr QPoint kDesignedPosition{TForm1::kDesignedLeft, TForm1::kDesignedTop};
 
 const char* const kFontResource = ":/FONT_LCD/MY_FONT";
@@ -410,18 +413,9 @@ void TForm1::FormMouseDown(QMouseEvent* event)
     // Only the left button drags: the right one opens the popup menu.
     if (event->button() != Qt::LeftButton)
         return;
-    m_dragPending = true;
+    m_drag = Drag::Pending;
     m_pressGlobalPos = event->globalPosition().toPoint();
-}
-
-void TForm1::startDrag(const QPoint& globalPressPos)
-{
-    m_dragPending = false;
-    if (QWindow* window = windowHandle(); window && window->startSystemMove())
-        return;
-    // No window manager to move us (or it refuses): follow the pointer ourselves.
-    m_manualDrag = true;
-    m_dragOffset = globalPressPos - pos();
+    m_dragOffset = m_pressGlobalPos - pos();
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)
@@ -432,20 +426,22 @@ void TForm1::mousePressEvent(QMouseEvent* event)
 
 void TForm1::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     const QPoint pointer = event->globalPosition().toPoint();
-    if (m_dragPending && (event->buttons() & Qt::LeftButton)
-        && (pointer - m_pressGlobalPos).manhattanLength() >= QApplication::startDragDistance())
-        startDrag(m_pressGlobalPos);
-    if (m_manualDrag)
+    if (m_drag == Drag::Pending && (pointer - m_pressGlobalPos).manhattanLength() >= kDragStartPixels) {
+        QWindow* window = windowHandle();
+        // No window manager to move us (or it refuses): follow the pointer ourselves.
+        m_drag = window && window->startSystemMove() ? Drag::None : Drag::Manual;
+    }
+    if (m_drag == Drag::Manual)
         move(pointer - m_dragOffset);
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_dragPending = false;
-        m_manualDrag = false;
-    }
+    if (event->button() == Qt::LeftButton)
+        m_drag = Drag::None;
 }
 
 void TForm1::openMenuFromKeyboard()

@@ -93,7 +93,6 @@ private:
     void applyStayOnTop(bool onTop);
     void stopTimersAndRigLink();
     void openMenuFromKeyboard();
-    void startDrag(const QPoint& globalPressPos);
 
     // --- controls (objectName = the name) ---
     QProgressBar* ProgressBar1 = nullptr;
@@ -148,8 +147,12 @@ private:
     // A press on the background starts a drag only once the pointer has moved with the
     // button held: a window manager asked to move the window at a mere click may go on
     // moving it with the pointer after the button is up.
-    bool m_dragPending = false;
+    enum class Drag {
+        None,
+        Pending, // pressed, the pointer has not gone far yet
+        Manual,  // no window manager moves it: it follows the pointer to the release
+    };
+    Drag m_drag = Drag::None;
     QPoint m_pressGlobalPos;
-    bool m_manualDrag = false;
-    QPoint m_dragOffset;
+    QPoint m_dragOffset; // from the window's place to the point pressed
 };

@@ -1,0 +1,387 @@
+// The built kestrune on a real X server (Xvfb), as an operator's desktop runs it: with a window
+// manager (openbox) for stacking, focus and dragging, and without one. Checked from outside
+// with the X tools (xprop, xdotool). Skips when they are not installed.
+#include "support/RigStation.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+constexpr const char* kPanelTitle = "Kestrune 1.02";
+const QSize kPanelSize(287, 79);
+
+bool toolsPresent(const QStringList& tools)
+{
+    for (const QString& tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// One X server of its own, and on request openbox on it.
+class XServer {
+public:
+    XServer()
+    {
+        // Xvfb picks a free display and writes its number on the stream given by -displayfd.
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted(5000))
+            return;
+        for (int waited = 0; waited < kTimeoutMs && !m_server.canReadLine(); waited += 100)
+            m_server.waitForReadyRead(100);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    ~XServer()
+    {
+        for (QProcess* process : {&m_windowManager, &m_server}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000))
+                    process->kill();
+                process->waitForFinished(2000);
+            }
+        }
+    }
+    const QString& display() const { return m_display; }
+
+    bool startWindowManager()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_display);
+        m_windowManager.setProcessEnvironment(environment);
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        if (!m_windowManager.waitForStarted(5000))
+            return false;
+        for (int waited = 0; waited < kTimeoutMs; waited += 100) {
+            if (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    // Ends the X server, as a logout does.
+    void end()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+    // A tool run against this display; its standard output.
+    QByteArray run(const QString& tool, const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_display);
+        process.setProcessEnvironment(environment);
+        process.start(tool, arguments);
+        process.waitForFinished(10000);
+        return process.readAllStandardOutput();
+    }
+
+    // The windows that are shown, by title; the panel is the one of its size.
+    QStringList visibleWindows(const char* title) const
+    {
+        const QByteArray found = run("xdotool", {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
+        return QString::fromLatin1(found).split('\n', Qt::SkipEmptyParts);
+    }
+    QSize size(const QString& window) const
+    {
+        const QRegularExpression pattern(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        const auto match = pattern.match(QString::fromLatin1(run("xdotool", {"getwindowgeometry", window})));
+        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+    }
+    QPoint position(const QString& window) const
+    {
+        const QRegularExpression pattern(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+        const auto match = pattern.match(QString::fromLatin1(run("xdotool", {"getwindowgeometry", window})));
+        return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-99999, -99999);
+    }
+    QString panelWindow() const
+    {
+        for (const QString& window : visibleWindows(kPanelTitle)) {
+            if (size(window) == kPanelSize)
+                return window;
+        }
+        return QString();
+    }
+    // A window property's value as xprop prints it after "=" or ":".
+    QString property(const QString& window, const char* name) const
+    {
+        const QByteArray line =
+            window == "root" ? run("xprop", {"-root", name}) : run("xprop", {"-id", window, name});
+        return QString::fromLatin1(line).trimmed();
+    }
+    // Window ids in a property such as _NET_CLIENT_LIST_STACKING, as numbers.
+    QList<qulonglong> windowList(const char* rootProperty) const
+    {
+        QList<qulonglong> ids;
+        const QString text = property("root", rootProperty);
+        static const QRegularExpression idPattern(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = idPattern.globalMatch(text); it.hasNext();)
+            ids << it.next().captured(0).toULongLong(nullptr, 16);
+        return ids;
+    }
+    QList<qulonglong> stacking() const { return windowList("_NET_CLIENT_LIST_STACKING"); }
+    qulonglong activeWindow() const
+    {
+        const QList<qulonglong> ids = windowList("_NET_ACTIVE_WINDOW");
+        return ids.isEmpty() ? 0 : ids.first();
+    }
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_display;
+};
+
+qulonglong idOf(const QString& window)
+{
+    return window.toULongLong();
+}
+
+// The program copied into a folder of its own, on the X server, with its own configuration
+// and runtime folders, and a rigctld port of its own.
+class Panel {
+public:
+    Panel(const QString& folder, const QString& display) : m_folder(folder), m_display(display)
+    {
+        QDir().mkpath(QDir(folder).filePath("program"));
+        QFile::copy(KESTRUNE_PATH, program());
+        QFile::copy(KESTRUNE_RIGSIM_PATH, QDir(folder).filePath("program/kestrune-rigsim"));
+        QDir().mkpath(runtimeFolder());
+        QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(QDir(folder).filePath("config/kestrune/rigserver.ini"),
+                  QStringLiteral("[rigctld]\nport=%1\n").arg(freeLoopbackPort()).toLatin1());
+    }
+    ~Panel()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    QString program() const { return QDir(m_folder).filePath("program/kestrune"); }
+    QString settings() const { return QDir(m_folder).filePath("program/RedIzerozi.ini"); }
+    QString runtimeFolder() const { return QDir(m_folder).filePath("runtime"); }
+    QStringList pidFiles() const
+    {
+        return QDir(runtimeFolder()).entryList({QStringLiteral("kestrune-rigctld-*.pid")}, QDir::Files);
+    }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            environment.remove(name);
+        environment.insert("DISPLAY", m_display);
+        environment.insert("XDG_CONFIG_HOME", QDir(m_folder).filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_folder);
+        process.start(program(), {});
+        return process.waitForStarted(5000);
+    }
+    QByteArray standardError()
+    {
+        m_error += process.readAllStandardError();
+        return m_error;
+    }
+
+    QProcess process;
+
+private:
+    QString m_folder;
+    QString m_display;
+    QByteArray m_error;
+};
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dialogsOpenAboveAnOnTopPanel_data();
+    void dialogsOpenAboveAnOnTopPanel();
+    void clickOnTheBackgroundLeavesThePanelWhereItIs();
+    void startUpBoxComesBeforeThePanel();
+    void displayThatGoesAwaySavesTheSettings();
+};
+
+void TestDesktop::initTestCase()
+{
+    if (!toolsPresent({"Xvfb", "xprop", "xdotool"}))
+        QSKIP("Xvfb, xprop or xdotool is not installed (Debian packages xvfb, x11-utils, xdotool)");
+}
+
+void TestDesktop::dialogsOpenAboveAnOnTopPanel_data()
+{
+    QTest::addColumn<int>("menuRow"); // the item's place in the panel's menu, from 1
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Settings") << 3 << "Settings";
+    QTest::newRow("Rig server settings") << 2 << "Rig server settings";
+}
+
+void TestDesktop::dialogsOpenAboveAnOnTopPanel()
+{
+    QFETCH(int, menuRow);
+    QFETCH(QString, title);
+    if (!toolsPresent({"openbox"}))
+        QSKIP("openbox is not installed");
+    XServer x;
+    QVERIFY(!x.display().isEmpty());
+    QVERIFY(x.startWindowManager());
+    QTemporaryDir dir;
+    Panel panel(dir.path(), x.display());
+    QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=300\nTop=300\nOnTop=1\n"));
+    QVERIFY(panel.start());
+    QString panelWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(x.property(panelWindow, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), kTimeoutMs);
+
+    // From the keyboard: Shift+F10 opens the panel's menu, the arrows choose.
+    const auto choose = [&] {
+        x.run("xdotool", {"windowactivate", "--sync", panelWindow});
+        x.run("xdotool", {"key", "--window", panelWindow, "shift+F10"});
+        QTest::qWait(300);
+        QStringList keys;
+        for (int i = 0; i < menuRow; ++i)
+            keys << "Down";
+        x.run("xdotool", QStringList{"key", "--delay", "50"} + keys + QStringList{"Return"});
+    };
+    choose();
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(!(dialog = x.visibleWindows(title.toLatin1().constData()).value(0)).isEmpty(), kTimeoutMs);
+
+    // The dialog belongs to the panel, so the window manager keeps it above the panel, and
+    // it has the focus.
+    QVERIFY2(x.property(dialog, "WM_TRANSIENT_FOR")
+                 .contains(QStringLiteral("0x%1").arg(idOf(panelWindow), 0, 16)),
+             qPrintable(x.property(dialog, "WM_TRANSIENT_FOR")));
+    QTRY_VERIFY_WITH_TIMEOUT(x.stacking().indexOf(idOf(dialog)) > x.stacking().indexOf(idOf(panelWindow)), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), idOf(dialog), kTimeoutMs);
+    if (title == "Settings")
+        QVERIFY2(!x.property(dialog, "_NET_WM_ALLOWED_ACTIONS").contains("MAXIMIZE"),
+                 qPrintable(x.property(dialog, "_NET_WM_ALLOWED_ACTIONS")));
+
+    // Minimised, and chosen again: back, in front, focused.
+    x.run("xdotool", {"windowminimize", "--sync", dialog});
+    QTRY_VERIFY_WITH_TIMEOUT(x.property(dialog, "_NET_WM_STATE").contains("HIDDEN"), kTimeoutMs);
+    choose();
+    QTRY_VERIFY_WITH_TIMEOUT(!x.property(dialog, "_NET_WM_STATE").contains("HIDDEN"), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), idOf(dialog), kTimeoutMs);
+    QVERIFY(x.stacking().indexOf(idOf(dialog)) > x.stacking().indexOf(idOf(panelWindow)));
+}
+
+// Under openbox: a click (press and release in one place) moves nothing, also when the
+// pointer moves on afterwards; a drag moves the panel with the pointer.
+void TestDesktop::clickOnTheBackgroundLeavesThePanelWhereItIs()
+{
+    if (!toolsPresent({"openbox"}))
+        QSKIP("openbox is not installed");
+    XServer x;
+    QVERIFY(!x.display().isEmpty());
+    QVERIFY(x.startWindowManager());
+    QTemporaryDir dir;
+    Panel panel(dir.path(), x.display());
+    QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=300\nTop=300\n"));
+    QVERIFY(panel.start());
+    QString panelWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(x.position(panelWindow), QPoint(300, 300), kTimeoutMs);
+
+    // The black background left of the VFO A readout: 5,30 in the client area, inside the frame.
+    const QPoint background(300 + 3 + 5, 300 + 3 + 30);
+    const auto at = [](const QPoint& point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background) + QStringList{"click", "1"});
+    x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(200, 150)));
+    x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(250, 200)));
+    QTest::qWait(300); // a window that followed the pointer would have moved by now
+    QCOMPARE(x.position(panelWindow), QPoint(300, 300));
+
+    // A drag in small steps, as a hand makes it.
+    x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background) + QStringList{"mousedown", "1"});
+    for (int step = 1; step <= 20; ++step)
+        x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(step * 5, step * 4)));
+    x.run("xdotool", {"mouseup", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(x.position(panelWindow) != QPoint(300, 300), kTimeoutMs);
+    const QPoint moved = x.position(panelWindow) - QPoint(300, 300);
+    // The window manager takes over after the first few pixels.
+    QVERIFY2((moved - QPoint(100, 80)).manhattanLength() <= 12,
+             qPrintable(QStringLiteral("moved by %1,%2").arg(moved.x()).arg(moved.y())));
+    x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(400, 400)));
+    QTest::qWait(300);
+    QCOMPARE(x.position(panelWindow) - QPoint(300, 300), moved);
+}
+
+// A power value that is no integer: its box is read before the panel shows.
+void TestDesktop::startUpBoxComesBeforeThePanel()
+{
+    XServer x;
+    QVERIFY(!x.display().isEmpty());
+    QTemporaryDir dir;
+    Panel panel(dir.path(), x.display());
+    QVERIFY(writeFile(panel.settings(), "[PowerButtons]\nPButton1=5\nPButton2=abc\n"));
+    QVERIFY(panel.start());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.standardError().contains("'abc' is not a valid integer value."), kTimeoutMs);
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = x.visibleWindows(kPanelTitle).value(0)).isEmpty(), kTimeoutMs);
+    QVERIFY(x.size(box) != kPanelSize);
+    QCOMPARE(x.panelWindow(), QString());
+
+    // Closed, the panel comes.
+    x.run("xdotool", {"windowactivate", "--sync", box});
+    x.run("xdotool", {"key", "--window", box, "Return"});
+    QTRY_VERIFY_WITH_TIMEOUT(!x.panelWindow().isEmpty(), kTimeoutMs);
+}
+
+// The X server ends under the panel (a logout): the settings changed this session are
+// written, and the rigctld the panel started ends with its pid file.
+void TestDesktop::displayThatGoesAwaySavesTheSettings()
+{
+    const bool hasRigctld = !QStandardPaths::findExecutable("rigctld").isEmpty();
+    XServer x;
+    QVERIFY(!x.display().isEmpty());
+    QTemporaryDir dir;
+    Panel panel(dir.path(), x.display());
+    QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=300\nTop=300\nOnTop=0\n"));
+    QVERIFY(panel.start());
+    QString panelWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), kTimeoutMs);
+    if (hasRigctld)
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.pidFiles().isEmpty(), kTimeoutMs);
+
+    // "Always on top" from the menu, and the panel moved.
+    x.run("xdotool", {"key", "--window", panelWindow, "shift+F10"});
+    QTest::qWait(300);
+    x.run("xdotool", {"key", "--delay", "50", "Down", "Return"});
+    // The window may be made anew with its new stacking.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        x.property(panelWindow = x.panelWindow(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), kTimeoutMs);
+    x.run("xdotool", {"windowmove", "--sync", panelWindow, "222", "111"});
+    QTRY_COMPARE_WITH_TIMEOUT(x.position(panelWindow), QPoint(222, 111), kTimeoutMs);
+
+    x.end();
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    const QByteArray saved = readFile(panel.settings());
+    QVERIFY2(saved.contains("Left=222") && saved.contains("Top=111") && saved.contains("OnTop=1"), saved.constData());
+    QVERIFY2(saved.contains("PButton7=100"), saved.constData());
+    QCOMPARE(panel.pidFiles(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"
