@@ -95,7 +95,8 @@ public:
     // The windows that are shown, by title; the panel is the one of its size.
     QStringList visibleWindows(const char* title) const
     {
-        const QByteArray found = run("xdotool", {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
+        const QByteArray found =
+            run("xdotool", {"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(title)});
         return QString::fromLatin1(found).split('\n', Qt::SkipEmptyParts);
     }
     QSize size(const QString& window) const
@@ -121,8 +122,7 @@ public:
     // A window property's value as xprop prints it after "=" or ":".
     QString property(const QString& window, const char* name) const
     {
-        const QByteArray line =
-            window == "root" ? run("xprop", {"-root", name}) : run("xprop", {"-id", window, name});
+        const QByteArray line = window == "root" ? run("xprop", {"-root", name}) : run("xprop", {"-id", window, name});
         return QString::fromLatin1(line).trimmed();
     }
     // Window ids in a property such as _NET_CLIENT_LIST_STACKING, as numbers.
@@ -269,8 +269,7 @@ void TestDesktop::dialogsOpenAboveAnOnTopPanel()
 
     // The dialog belongs to the panel, so the window manager keeps it above the panel, and
     // it has the focus.
-    QVERIFY2(x.property(dialog, "WM_TRANSIENT_FOR")
-                 .contains(QStringLiteral("0x%1").arg(idOf(panelWindow), 0, 16)),
+    QVERIFY2(x.property(dialog, "WM_TRANSIENT_FOR").contains(QStringLiteral("0x%1").arg(idOf(panelWindow), 0, 16)),
              qPrintable(x.property(dialog, "WM_TRANSIENT_FOR")));
     QTRY_VERIFY_WITH_TIMEOUT(x.stacking().indexOf(idOf(dialog)) > x.stacking().indexOf(idOf(panelWindow)), kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), idOf(dialog), kTimeoutMs);
@@ -306,7 +305,9 @@ void TestDesktop::clickOnTheBackgroundLeavesThePanelWhereItIs()
 
     // The black background left of the VFO A readout: 5,30 in the client area, inside the frame.
     const QPoint background(300 + 3 + 5, 300 + 3 + 30);
-    const auto at = [](const QPoint& point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
+    const auto at = [](const QPoint& point) {
+        return QStringList{QString::number(point.x()), QString::number(point.y())};
+    };
     x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background) + QStringList{"click", "1"});
     x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(200, 150)));
     x.run("xdotool", QStringList{"mousemove", "--sync"} + at(background + QPoint(250, 200)));
@@ -370,8 +371,8 @@ void TestDesktop::displayThatGoesAwaySavesTheSettings()
     QTest::qWait(300);
     x.run("xdotool", {"key", "--delay", "50", "Down", "Return"});
     // The window may be made anew with its new stacking.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        x.property(panelWindow = x.panelWindow(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(x.property(panelWindow = x.panelWindow(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"),
+                             kTimeoutMs);
     x.run("xdotool", {"windowmove", "--sync", panelWindow, "222", "111"});
     QTRY_COMPARE_WITH_TIMEOUT(x.position(panelWindow), QPoint(222, 111), kTimeoutMs);
 
