@@ -89,8 +89,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     FontRegistration::installFontSubstitutes();
     const bool placeReadsBack = PlatformChoice::placeReadsBack(QGuiApplication::platformName());
-    if (!placeReadsBack)
-        printError(g_program + QStringLiteral(": ") + PlatformChoice::nativeWaylandNotice());
 
     QtMessageBoxes messageBoxes;
     programState().boxes = &messageBoxes;
@@ -129,6 +127,8 @@ int main(int argc, char* argv[])
     int loopStatus = 0;
     if (!form1->closeRequested()) {
         form1->show();
+        if (!placeReadsBack)
+            printError(g_program + QStringLiteral(": ") + PlatformChoice::nativeWaylandNotice());
         g_runningPanel = form1;
         std::atexit(endPanelAtExit);
         loopStatus = QApplication::exec();

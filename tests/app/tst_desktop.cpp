@@ -1,9 +1,11 @@
 // The built kestrune on a real X server (Xvfb), as an operator's desktop runs it: with a window
-// manager (openbox) for stacking, focus and dragging, and without one. Checked from outside
+// manager (openbox) for stacking, focus and dragging, and without one; and on a Wayland
+// compositor (weston, headless), through Xwayland and natively. Checked from outside
 // with the X tools (xprop, xdotool). Skips when they are not installed.
 #include "support/RigStation.h"
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -182,6 +184,14 @@ public:
         return QDir(runtimeFolder()).entryList({QStringLiteral("kestrune-rigctld-*.pid")}, QDir::Files);
     }
 
+    // A Wayland session: the compositor's socket (in runtimeFolder) and its Xwayland display.
+    void setWaylandSession(const QString& runtimeFolder, const QString& socket)
+    {
+        m_waylandRuntime = runtimeFolder;
+        m_waylandSocket = socket;
+    }
+    void setQtPlatform(const QString& platform) { m_qtPlatform = platform; }
+
     bool start()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -190,6 +200,13 @@ public:
         environment.insert("DISPLAY", m_display);
         environment.insert("XDG_CONFIG_HOME", QDir(m_folder).filePath("config"));
         environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
+        if (!m_waylandSocket.isEmpty()) {
+            environment.insert("XDG_RUNTIME_DIR", m_waylandRuntime);
+            environment.insert("WAYLAND_DISPLAY", m_waylandSocket);
+            environment.insert("XDG_SESSION_TYPE", "wayland");
+        }
+        if (!m_qtPlatform.isEmpty())
+            environment.insert("QT_QPA_PLATFORM", m_qtPlatform);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_folder);
         process.start(program(), {});
@@ -207,7 +224,69 @@ private:
     QString m_folder;
     QString m_display;
     QByteArray m_error;
+    QString m_waylandRuntime;
+    QString m_waylandSocket;
+    QString m_qtPlatform;
 };
+
+// A Wayland compositor (weston, headless) with Xwayland, in a runtime folder of its own.
+class WaylandCompositor {
+public:
+    explicit WaylandCompositor(const QString& runtimeFolder) : m_runtime(runtimeFolder)
+    {
+        QDir().mkpath(m_runtime);
+        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", m_runtime);
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("DISPLAY");
+        m_compositor.setProcessEnvironment(environment);
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.start(QStringLiteral("weston"),
+                           {"--backend=headless-backend.so", "--xwayland", "--socket=" + socket(), "--idle-time=0"});
+        if (!m_compositor.waitForStarted(5000))
+            return;
+        // Weston says which X display its Xwayland listens on.
+        const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
+        for (int waited = 0; waited < kTimeoutMs && m_compositor.state() == QProcess::Running; waited += 100) {
+            m_log += m_compositor.readAll();
+            if (const auto match = listening.match(QString::fromLocal8Bit(m_log)); match.hasMatch()) {
+                m_xDisplay = match.captured(1);
+                break;
+            }
+            m_compositor.waitForReadyRead(100);
+        }
+    }
+    ~WaylandCompositor()
+    {
+        if (m_compositor.state() != QProcess::NotRunning) {
+            m_compositor.terminate();
+            if (!m_compositor.waitForFinished(5000))
+                m_compositor.kill();
+            m_compositor.waitForFinished(2000);
+        }
+    }
+    static QString socket() { return QStringLiteral("wayland-kestrune-test"); }
+    const QString& runtimeFolder() const { return m_runtime; }
+    // Xwayland's display, empty when the compositor did not come up.
+    const QString& xDisplay() const { return m_xDisplay; }
+    const QByteArray& log() const { return m_log; }
+
+private:
+    QString m_runtime;
+    QProcess m_compositor;
+    QString m_xDisplay;
+    QByteArray m_log;
+};
+
+bool qtWaylandPluginPresent()
+{
+    for (const QString& folder : QCoreApplication::libraryPaths()) {
+        if (QFileInfo::exists(folder + QStringLiteral("/platforms/libqwayland-generic.so")))
+            return true;
+    }
+    return QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"));
+}
 
 } // namespace
 
@@ -220,6 +299,8 @@ private slots:
     void clickOnTheBackgroundLeavesThePanelWhereItIs();
     void startUpBoxComesBeforeThePanel();
     void displayThatGoesAwaySavesTheSettings();
+    void waylandSessionRunsThroughXwayland();
+    void nativeWaylandKeepsTheFilesPlace();
 };
 
 void TestDesktop::initTestCase()
@@ -382,6 +463,68 @@ void TestDesktop::displayThatGoesAwaySavesTheSettings()
     QVERIFY2(saved.contains("Left=222") && saved.contains("Top=111") && saved.contains("OnTop=1"), saved.constData());
     QVERIFY2(saved.contains("PButton7=100"), saved.constData());
     QCOMPARE(panel.pidFiles(), QStringList());
+}
+
+// A Wayland session with Xwayland (DISPLAY set too): the panel runs on Xwayland, where it can
+// be placed and kept on top, whether or not Qt's Wayland plugin is installed.
+void TestDesktop::waylandSessionRunsThroughXwayland()
+{
+    if (!toolsPresent({"weston", "Xwayland"}))
+        QSKIP("weston or Xwayland is not installed (Debian packages weston, xwayland)");
+    QTemporaryDir dir;
+    WaylandCompositor compositor(dir.filePath("wayland-runtime"));
+    if (compositor.xDisplay().isEmpty())
+        QSKIP(qPrintable("weston did not come up here: " + QString::fromLocal8Bit(compositor.log().right(400))));
+    Panel panel(dir.filePath("panel"), compositor.xDisplay());
+    panel.setWaylandSession(compositor.runtimeFolder(), WaylandCompositor::socket());
+    QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=321\nTop=234\nOnTop=1\n"));
+    QVERIFY(panel.start());
+
+    // The panel is an X window on Xwayland's display.
+    const auto panelOnXwayland = [&] {
+        QProcess search;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", compositor.xDisplay());
+        search.setProcessEnvironment(environment);
+        search.start("xdotool", {"search", "--name", QStringLiteral("^%1$").arg(kPanelTitle)});
+        search.waitForFinished(10000);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(panelOnXwayland(), kTimeoutMs);
+    QVERIFY(::kill(pid_t(panel.process.processId()), SIGTERM) == 0);
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    QCOMPARE(panel.process.exitCode(), 0);
+    QVERIFY2(!panel.standardError().contains("native Wayland"), panel.standardError().constData());
+    const QByteArray saved = readFile(panel.settings());
+    QVERIFY2(saved.contains("Left=321") && saved.contains("Top=234") && saved.contains("OnTop=1"), saved.constData());
+}
+
+// Native Wayland chosen by the operator: the panel says once that the desktop places it, and
+// the end keeps the place the file held instead of writing 0,0.
+void TestDesktop::nativeWaylandKeepsTheFilesPlace()
+{
+    if (!toolsPresent({"weston", "Xwayland"}))
+        QSKIP("weston or Xwayland is not installed (Debian packages weston, xwayland)");
+    if (!qtWaylandPluginPresent())
+        QSKIP("Qt's Wayland plugin is not installed (Debian package qt6-wayland)");
+    QTemporaryDir dir;
+    WaylandCompositor compositor(dir.filePath("wayland-runtime"));
+    if (compositor.xDisplay().isEmpty())
+        QSKIP(qPrintable("weston did not come up here: " + QString::fromLocal8Bit(compositor.log().right(400))));
+    Panel panel(dir.filePath("panel"), compositor.xDisplay());
+    panel.setWaylandSession(compositor.runtimeFolder(), WaylandCompositor::socket());
+    panel.setQtPlatform("wayland");
+    QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=321\nTop=234\nOnTop=1\n"));
+    QVERIFY(panel.start());
+    // Said as the panel shows.
+    QTRY_VERIFY_WITH_TIMEOUT(panel.standardError().contains("On native Wayland the desktop decides"), kTimeoutMs);
+    QVERIFY(::kill(pid_t(panel.process.processId()), SIGTERM) == 0);
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    QCOMPARE(panel.process.exitCode(), 0);
+    QCOMPARE(panel.standardError().count("On native Wayland"), 1);
+    const QByteArray saved = readFile(panel.settings());
+    QVERIFY2(saved.contains("Left=321") && saved.contains("Top=234") && saved.contains("OnTop=1"), saved.constData());
+    QVERIFY(saved.contains("PButton7=100"));
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)
