@@ -36,15 +36,29 @@ class XServer {
 public:
     XServer()
     {
-        // Xvfb picks a free display and writes its number on the stream given by -displayfd.
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted(5000))
-            return;
-        for (int waited = 0; waited < kTimeoutMs && !m_server.canReadLine(); waited += 100)
-            m_server.waitForReadyRead(100);
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        // A display number of its own, clear of those desktops and compositors take first, and
+        // one that answers before it is used.
+        const int first = 100 + int(QCoreApplication::applicationPid() % 100);
+        for (int number = first; number < first + 20 && m_display.isEmpty(); ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            const QString display = QStringLiteral(":%1").arg(number);
+            m_server.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (!m_server.waitForStarted(5000))
+                return;
+            for (int waited = 0; waited < kTimeoutMs && m_server.state() == QProcess::Running; waited += 100) {
+                if (answers(display)) {
+                    m_display = display;
+                    break;
+                }
+                m_server.waitForFinished(100);
+            }
+            if (m_display.isEmpty()) {
+                m_server.kill();
+                m_server.waitForFinished(5000);
+            }
+        }
     }
     ~XServer()
     {
@@ -59,19 +73,31 @@ public:
     }
     const QString& display() const { return m_display; }
 
+    static bool answers(const QString& display)
+    {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTED"});
+        return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
     bool startWindowManager()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_display);
         m_windowManager.setProcessEnvironment(environment);
+        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
         m_windowManager.start(QStringLiteral("openbox"), {});
         if (!m_windowManager.waitForStarted(5000))
             return false;
-        for (int waited = 0; waited < kTimeoutMs; waited += 100) {
+        for (int waited = 0; waited < kTimeoutMs && m_windowManager.state() == QProcess::Running; waited += 100) {
             if (run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
                 return true;
             QTest::qWait(100);
         }
+        qWarning().noquote() << "openbox did not come up:" << m_windowManager.readAll();
         return false;
     }
 
@@ -443,7 +469,8 @@ void TestDesktop::displayThatGoesAwaySavesTheSettings()
     QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=300\nTop=300\nOnTop=0\n"));
     QVERIFY(panel.start());
     QString panelWindow;
-    QTRY_VERIFY_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), kTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), panel.standardError().constData(),
+                              kTimeoutMs);
     if (hasRigctld)
         QTRY_VERIFY_WITH_TIMEOUT(!panel.pidFiles().isEmpty(), kTimeoutMs);
 
