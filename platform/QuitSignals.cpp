@@ -34,13 +34,19 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : kQuitSignals)
+    for (int signalNumber : kQuitSignals) {
+        // A signal ignored from the start stays ignored: "nohup kestrune" outlives its terminal.
+        struct sigaction previous = {};
+        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signalNumber, &action, nullptr);
+        m_handled.push_back(signalNumber);
+    }
 }
 
 QuitSignals::~QuitSignals()
 {
-    for (int signalNumber : kQuitSignals)
+    for (int signalNumber : m_handled)
         ::signal(signalNumber, SIG_DFL);
     if (g_pipe[0] >= 0) {
         ::close(g_pipe[0]);

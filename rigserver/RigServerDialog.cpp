@@ -4,6 +4,7 @@
 #include "rigserver/RigctldServer.h"
 #include "rigserver/SerialDevices.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +43,10 @@ std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options opt
                                                       std::function<QWidget*()> windowOwner)
 {
     options.windowFactory = [windowOwner](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
-        return std::make_unique<RigServerDialog>(server, windowOwner ? windowOwner() : nullptr);
+        auto window = std::make_unique<RigServerDialog>(server, windowOwner ? windowOwner() : nullptr);
+        // Owned by the panel for its stacking only: it keeps the desktop's font, not the panel's.
+        window->setFont(QApplication::font(window.get()));
+        return window;
     };
     return std::make_unique<RigctldServer>(options);
 }

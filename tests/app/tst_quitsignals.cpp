@@ -26,6 +26,26 @@ private slots:
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), signalNumber);
     }
+
+    // Started under nohup: a hang-up is ignored, and stays so after the object ends.
+    void ignoredHangUpStaysIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before = {};
+        QCOMPARE(::sigaction(SIGHUP, &ignore, &before), 0);
+        {
+            QuitSignals quitSignals;
+            QSignalSpy spy(&quitSignals, &QuitSignals::quitRequested);
+            QCOMPARE(::raise(SIGHUP), 0);
+            QCOMPARE(::raise(SIGTERM), 0); // one that is handled, to know the pipe was read
+            QTRY_COMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0).at(0).toInt(), int(SIGTERM));
+        }
+        struct sigaction after = {};
+        QCOMPARE(::sigaction(SIGHUP, &before, &after), 0);
+        QVERIFY(after.sa_handler == SIG_IGN);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuitSignals)
