@@ -14,7 +14,6 @@
 #include "tuning/TuningController.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
