@@ -44,7 +44,10 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            m_server.setProcessChannelMode(QProcess::MergedChannels);
+            // -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+            m_server.start(QStringLiteral("Xvfb"),
+                           {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
             if (!m_server.waitForStarted(5000))
                 return;
             for (int waited = 0; waited < kTimeoutMs && m_server.state() == QProcess::Running; waited += 100) {
@@ -72,6 +75,8 @@ public:
         }
     }
     const QString& display() const { return m_display; }
+    // What the X server said, for a failure's message.
+    QByteArray serverLog() { return m_server.readAll(); }
 
     static bool answers(const QString& display)
     {
@@ -162,6 +167,22 @@ public:
         for (auto it = idPattern.globalMatch(text); it.hasNext();)
             ids << it.next().captured(0).toULongLong(nullptr, 16);
         return ids;
+    }
+    // Opens the panel's menu with Shift+F10; true once it shows (one more window of the
+    // program is on screen).
+    bool openMenu(const QString& panelWindow) const
+    {
+        const auto shown = [this] {
+            return run("xdotool", {"search", "--onlyvisible", "--class", "kestrune"}).count('\n');
+        };
+        const qsizetype before = shown();
+        run("xdotool", {"key", "--window", panelWindow, "shift+F10"});
+        for (int waited = 0; waited < kTimeoutMs; waited += 100) {
+            if (shown() > before)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
     }
     QList<qulonglong> stacking() const { return windowList("_NET_CLIENT_LIST_STACKING"); }
     qulonglong activeWindow() const
@@ -368,8 +389,7 @@ void TestDesktop::dialogsOpenAboveAnOnTopPanel()
     // From the keyboard: Shift+F10 opens the panel's menu, the arrows choose.
     const auto choose = [&] {
         x.run("xdotool", {"windowactivate", "--sync", panelWindow});
-        x.run("xdotool", {"key", "--window", panelWindow, "shift+F10"});
-        QTest::qWait(300);
+        QVERIFY(x.openMenu(panelWindow));
         QStringList keys;
         for (int i = 0; i < menuRow; ++i)
             keys << "Down";
@@ -474,14 +494,13 @@ void TestDesktop::displayThatGoesAwaySavesTheSettings()
     QVERIFY(writeFile(panel.settings(), "[Position]\nLeft=300\nTop=300\nOnTop=0\n"));
     QVERIFY(panel.start());
     QString panelWindow;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(), panel.standardError().constData(),
-                              kTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!(panelWindow = x.panelWindow()).isEmpty(),
+                              (panel.standardError() + x.serverLog()).constData(), kTimeoutMs);
     if (hasRigctld)
         QTRY_VERIFY_WITH_TIMEOUT(!panel.pidFiles().isEmpty(), kTimeoutMs);
 
     // "Always on top" from the menu, and the panel moved.
-    x.run("xdotool", {"key", "--window", panelWindow, "shift+F10"});
-    QTest::qWait(300);
+    QVERIFY(x.openMenu(panelWindow));
     x.run("xdotool", {"key", "--delay", "50", "Down", "Return"});
     // The window may be made anew with its new stacking.
     QTRY_VERIFY_WITH_TIMEOUT(x.property(panelWindow = x.panelWindow(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"),
