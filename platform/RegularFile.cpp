@@ -39,7 +39,8 @@ Contents read(const QString& path, qint64 maxBytes)
         if (error == ENOENT)
             return contents; // missing (a dangling link included): nothing to read
         contents.exists = true;
-        contents.problem = QStringLiteral("%1 cannot be read: %2").arg(shown, QString::fromLocal8Bit(std::strerror(error)));
+        contents.problem =
+            QStringLiteral("%1 cannot be read: %2").arg(shown, QString::fromLocal8Bit(std::strerror(error)));
         return contents;
     }
     contents.exists = true;

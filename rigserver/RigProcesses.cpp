@@ -238,6 +238,7 @@ void RigProcesses::startRigctld(const QString& devicePath)
         Qt::QueuedConnection);
     m_rigctld->start(rigctldPath(), m_config.rigctldArguments(devicePath));
     if (m_rigctld->state() != QProcess::NotRunning) {
+        m_rigctldPid = m_rigctld->processId();
         m_pidFile = pidFilePath(m_config);
         QFile file(m_pidFile);
         if (file.open(QIODevice::WriteOnly))
@@ -289,9 +290,7 @@ void RigProcesses::rigctldFinished()
     QProcess* ended = m_rigctld.release();
     ended->disconnect(this);
     ended->deleteLater();
-    if (!m_pidFile.isEmpty())
-        QFile::remove(m_pidFile);
-    m_pidFile.clear();
+    removePidFile(m_rigctldPid);
     emit rigctldEnded();
 }
 
@@ -341,13 +340,25 @@ void RigProcesses::endProcess(std::unique_ptr<QProcess>& process)
     ending->terminate();
 }
 
+void RigProcesses::removePidFile(qint64 rigctldPid)
+{
+    if (m_pidFile.isEmpty())
+        return;
+    // Another panel's rigctld, started at the same moment on the same port, may have written it
+    // since: that record stays.
+    QFile file(m_pidFile);
+    if (file.open(QIODevice::ReadOnly) && file.read(256).simplified().split(' ').value(0).toLongLong() == rigctldPid) {
+        file.close();
+        file.remove();
+    }
+    m_pidFile.clear();
+}
+
 void RigProcesses::stop()
 {
+    removePidFile(m_rigctldPid);
     endProcess(m_rigctld);
     endProcess(m_rigsim);
-    if (!m_pidFile.isEmpty())
-        QFile::remove(m_pidFile);
-    m_pidFile.clear();
     m_rigsimDevice.clear();
     m_rigctldDeferred = false;
     m_started = false;

@@ -77,6 +77,7 @@ private:
     void rigctldFinished();
     void rigsimFinished();
     void setProblem(const QString& problem);
+    void removePidFile(qint64 rigctldPid);
     QString rigsimPath() const;
     QString rigctldPath() const;
     std::unique_ptr<QProcess> childProcess();
@@ -95,5 +96,6 @@ private:
     // The last lines rigctld wrote on its error output: its own words when it ends.
     QStringList m_lastErrorLines;
     QString m_pidFile;
+    qint64 m_rigctldPid = 0; // the one the pid file names
     bool m_started = false;
 };

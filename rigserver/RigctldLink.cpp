@@ -179,7 +179,7 @@ void RigctldLink::onConnected()
     const quint64 checkId = m_nextId++;
     m_parser.expect(checkId, RigctldCommands::checkVfoMode());
     m_handlers[checkId] = {nowMs(), [this](const RigctldReply& reply) {
-                               if (!reply.answered)
+                               if (!reply.ok())
                                    return handshakeFailed();
                                m_vfoMode = reply.vfoMode;
                            }};
