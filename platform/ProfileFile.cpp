@@ -266,7 +266,9 @@ QByteArray ProfileFile::Data::serialise() const
 ProfileFile::ProfileFile(const QString& path) : d(std::make_unique<Data>())
 {
     d->path = QFileInfo(path).absoluteFilePath();
-    RegularFile::Contents contents = RegularFile::read(d->path);
+    // Far above any settings file the program writes, yet no device or endless file is read.
+    constexpr qint64 MaxProfileBytes = 64 * 1024 * 1024;
+    RegularFile::Contents contents = RegularFile::read(d->path, MaxProfileBytes);
     d->existed = contents.exists;
     d->unreadable = !contents.problem.isEmpty();
     d->notSettingsFile = contents.notSettingsFile;

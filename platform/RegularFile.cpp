@@ -36,7 +36,7 @@ Contents read(const QString& path, qint64 maxBytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT)
+        if (error == ENOENT || error == ENOTDIR)
             return contents; // missing (a dangling link included): nothing to read
         contents.exists = true;
         contents.problem =

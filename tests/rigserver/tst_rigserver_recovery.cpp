@@ -3,6 +3,7 @@
 // simulated rig or rigctld dying or stopped, and the operator's own rigctld going away.
 #include "ServerFixture.h"
 #include "rigserver/RigctldDiagnosis.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,8 +75,8 @@ QString countingRigctld(const QString& folder)
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts\"\nexec " + RigProcesses::findRigctld().toLocal8Bit()
-                 + " \"$@\"\n");
+    script.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts\"\nexec "
+                 + RigProcesses::findRigctld().toLocal8Bit() + " \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -131,6 +132,7 @@ private slots:
     void ownRigctldStoppedIsReplaced();
     void rigctldOfSomeoneElseStoppedIsReportedWithItsAddress();
     void operatorsRigctldThatEndsIsWaitedFor();
+    void refusedSettingsStartNoRig();
 };
 
 void tst_RigServerRecovery::wrongHandshakeIsTriedAgain_data()
@@ -285,7 +287,8 @@ void tst_RigServerRecovery::operatorsRigctldThatEndsIsWaitedFor()
     QCOMPARE(f.rig()->VfoAFreq(), 7012340);
     f.station->stopRigctld();
     const QString waiting =
-        QStringLiteral("Nothing answers at 127.0.0.1:%1: waiting for the rigctld there to come back").arg(f.station->port);
+        QStringLiteral("Nothing answers at 127.0.0.1:%1: waiting for the rigctld there to come back")
+            .arg(f.station->port);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->StatusStr(), waiting, 10000);
     // It has found the port free and went on waiting.
     QVERIFY(!f.server->ownsRigctld());
@@ -299,6 +302,36 @@ void tst_RigServerRecovery::operatorsRigctldThatEndsIsWaitedFor()
     WAIT_ONLINE(f, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7012350, 5000);
     QVERIFY(!f.server->ownsRigctld());
+}
+
+// Port 0 in rigserver.ini: no rigctld on port 1 nor the simulated rig on the default port;
+// offline with the reason, until settings that hold are applied.
+void tst_RigServerRecovery::refusedSettingsStartNoRig()
+{
+    QVERIFY(f.setUp(false));
+    QVERIFY(writeFile(f.configPath(), "[rigctld]\nport=0\n"));
+    RigctldServer::Options options;
+    options.configPath = f.configPath();
+    options.rigsimPath = ServerFixture::rigsimPath();
+    f.server = std::make_unique<RigctldServer>(options);
+    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+    f.server->connectToServer();
+    const QString refused =
+        QStringLiteral("The rig server settings in %1 are refused: [rigctld] port=0 (a whole number "
+                       "from 1 to 65535). The rig stays offline until that is corrected.")
+            .arg(f.configPath());
+    QCOMPARE(f.rig()->StatusStr(), refused);
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+    QTRY_VERIFY_WITH_TIMEOUT(!status.isEmpty(), 5000);
+    QVERIFY(!f.server->connecting());
+    QVERIFY(!f.server->ownsRigctld());
+    QVERIFY(childrenNamed("rigctld").isEmpty());
+    QCOMPARE(childrenNamed("kestrune-rigsim"), QList<qint64>{f.station->simulator().processId()});
+    QCOMPARE(readFile(f.configPath()), QByteArray("[rigctld]\nport=0\n"));
+
+    QCOMPARE(f.server->applyConfig(f.config(freeLoopbackPort(), true)), QString());
+    WAIT_ONLINE(f, 15000);
+    QCOMPARE(f.rig()->StatusStr(), QStringLiteral("Rig online"));
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerRecovery)
