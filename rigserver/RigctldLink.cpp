@@ -15,7 +15,7 @@ constexpr int MaxRetryMs = 4000;
 // While our own rigctld is starting (opening the rig may take a few seconds) its port is
 // tried at this steady pace.
 constexpr int OwnRigctldRetryMs = 200;
-constexpr int WatchTickMs = 500;
+constexpr int WatchTickMs = 2500;
 constexpr int HandshakeTimeoutMs = 5000;
 // A request rigctld has not answered for this long was dropped (rigctld skips requests while
 // it cannot open the rig): the connection is made afresh. A rig that does not answer makes
