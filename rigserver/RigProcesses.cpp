@@ -203,6 +203,7 @@ void RigProcesses::rigsimFinished()
         return;
     QProcess* ended = m_rigsim.release();
     ended->disconnect(this);
+    ended->setParent(this); // deleted with this object should the event loop not turn again
     ended->deleteLater();
     m_rigsimDevice.clear();
     m_rigctldDeferred = false;
@@ -289,6 +290,7 @@ void RigProcesses::rigctldFinished()
         setProblem(QStringLiteral("rigctld ended: %1").arg(m_lastErrorLines.join(QLatin1Char(' '))));
     QProcess* ended = m_rigctld.release();
     ended->disconnect(this);
+    ended->setParent(this); // deleted with this object should the event loop not turn again
     ended->deleteLater();
     removePidFile(m_rigctldPid);
     emit rigctldEnded();

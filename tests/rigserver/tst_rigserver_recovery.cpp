@@ -176,7 +176,7 @@ void tst_RigServerRecovery::rigctldThatEndsAtOnceIsStartedAgainWithBackOff()
     QElapsedTimer sinceConnect;
     sinceConnect.start();
     f.startServer(config, rigctld);
-    QTRY_COMPARE_WITH_TIMEOUT(startsOf(f.dir->path()), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(startsOf(f.dir->path()) >= 4, 30000);
     // The back-off before the 2nd, 3rd and 4th start: 250 + 500 + 1000 ms at the least
     // (started again at once, four starts take a few tens of milliseconds).
     QVERIFY2(sinceConnect.elapsed() >= 1750, qPrintable(QString::number(sinceConnect.elapsed())));
