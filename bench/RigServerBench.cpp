@@ -139,6 +139,7 @@ void measureProcessEnds(const QString& rigsimPath, const QString& folder, int ro
     qint64 atApplyMs = 0;
     qint64 atEndMs = 0;
     qint64 leftoverMs = 0;
+    qint64 idleMs = 0; // the same window with nothing done: what the machine itself adds
     for (int round = 0; round < rounds; ++round) {
         config.port = freePort();
         config.save(options.configPath);
@@ -150,6 +151,7 @@ void measureProcessEnds(const QString& rigsimPath, const QString& folder, int ro
         }
         RigServerConfig moved = config;
         moved.port = freePort();
+        idleMs = std::max(idleMs, stallDuring([] {}, 1000));
         atApplyMs = std::max(atApplyMs, stallDuring([&] { server->applyConfig(moved); }, 1000));
         waitFor([&] { return server->online(); }, 20000);
         atEndMs = std::max(atEndMs, stallDuring([&] { server.reset(); }, 500));
@@ -178,8 +180,8 @@ void measureProcessEnds(const QString& rigsimPath, const QString& folder, int ro
         waitMs(200);
     }
     std::printf("largest event-loop stall ending our rigctld and simulated rig, %d rounds: at Apply %lld ms, at the "
-                "end %lld ms, replacing a leftover rigctld %lld ms\n",
-                rounds, atApplyMs, atEndMs, leftoverMs);
+                "end %lld ms, replacing a leftover rigctld %lld ms (doing nothing: %lld ms)\n",
+                rounds, atApplyMs, atEndMs, leftoverMs, idleMs);
 }
 
 int main(int argc, char* argv[])
