@@ -2,9 +2,11 @@
 // 500 ms: rig change → paramsChange latency for frequency, VFO and split changes (median and
 // 90th percentile over changes spread evenly across the poll cycle), CAT commands the rig
 // receives per second while idle, the server's CPU while idle (30 s), and the largest
-// event-loop stall while the rig is silent. Headless: no QApplication.
-// Usage: rigserver-bench <path of kestrune-rigsim>
+// event-loop stall while the rig is silent, and while the server ends the rigctld and simulated
+// rig it started (at "Apply", at the end, replacing one left behind). Headless: no QApplication.
+// Usage: rigserver-bench <path of kestrune-rigsim> [ends]   ("ends": only the process ends)
 #include "riglink/RigStates.h"
+#include "rigserver/RigProcesses.h"
 #include "rigserver/RigctldServer.h"
 
 #include <QCoreApplication>
@@ -95,6 +97,93 @@ void print(const char* what, const QList<qint64>& latencies)
 
 } // namespace
 
+// The longest the event loop was held while action ran in it and for settleMs after: the
+// lateness of a 10 ms tick at worst.
+qint64 stallDuring(const std::function<void()>& action, int settleMs)
+{
+    qint64 largestGapMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { largestGapMs = std::max(largestGapMs, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+    QTimer::singleShot(20, [&] {
+        QElapsedTimer took;
+        took.start();
+        action();
+        if (qEnvironmentVariableIsSet("KESTRUNE_BENCH_VERBOSE"))
+            std::fprintf(stderr, "  the call itself: %lld ms\n", took.elapsed());
+    });
+    waitMs(20 + settleMs);
+    return std::max<qint64>(0, largestGapMs - 10);
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Ending the rigctld and simulated rig the server started: at "Apply" (the settings changed),
+// at the end (the server is destroyed), and a rigctld an earlier run left behind replaced at
+// Connect. The largest stall of each over `rounds` rounds.
+void measureProcessEnds(const QString& rigsimPath, const QString& folder, int rounds)
+{
+    RigctldServer::Options options;
+    options.configPath = folder + QStringLiteral("/own-rigserver.ini");
+    options.rigsimPath = rigsimPath;
+    RigServerConfig config;
+    config.startRigctld = true;
+    qint64 atApplyMs = 0;
+    qint64 atEndMs = 0;
+    qint64 leftoverMs = 0;
+    qint64 idleMs = 0; // the same window with nothing done: what the machine itself adds
+    for (int round = 0; round < rounds; ++round) {
+        config.port = freePort();
+        config.save(options.configPath);
+        auto server = std::make_unique<RigctldServer>(options);
+        server->connectToServer();
+        if (!waitFor([&] { return server->online(); }, 20000)) {
+            std::fprintf(stderr, "our own rigctld did not come online\n");
+            return;
+        }
+        RigServerConfig moved = config;
+        moved.port = freePort();
+        idleMs = std::max(idleMs, stallDuring([] {}, 1000));
+        atApplyMs = std::max(atApplyMs, stallDuring([&] { server->applyConfig(moved); }, 1000));
+        waitFor([&] { return server->online(); }, 20000);
+        atEndMs = std::max(atEndMs, stallDuring([&] { server.reset(); }, 500));
+
+        // A rigctld left by a run that has ended (its pid file names a process that is gone).
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        ended.waitForFinished();
+        qint64 leftoverPid = 0;
+        RigServerConfig dummy = moved;
+        dummy.rigModel = 1;
+        if (!QProcess::startDetached(QStringLiteral("rigctld"), dummy.rigctldArguments(QString()), QString(),
+                                     &leftoverPid)) {
+            std::fprintf(stderr, "rigctld did not start\n");
+            return;
+        }
+        waitMs(500);
+        QFile pidFile(RigProcesses::pidFilePath(moved));
+        pidFile.open(QIODevice::WriteOnly);
+        pidFile.write(QByteArray::number(leftoverPid) + ' ' + QByteArray::number(ended.processId()) + '\n');
+        pidFile.close();
+        server = std::make_unique<RigctldServer>(options);
+        leftoverMs = std::max(leftoverMs, stallDuring([&] { server->connectToServer(); }, 1000));
+        waitFor([&] { return server->online(); }, 20000);
+        server.reset();
+        waitMs(200);
+    }
+    std::printf("largest event-loop stall ending our rigctld and simulated rig, %d rounds: at Apply %lld ms, at the "
+                "end %lld ms, replacing a leftover rigctld %lld ms (doing nothing: %lld ms)\n",
+                rounds, atApplyMs, atEndMs, leftoverMs, idleMs);
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -104,6 +193,10 @@ int main(int argc, char* argv[])
     }
     QTemporaryDir dir;
     qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    if (argc > 2 && qstrcmp(argv[2], "ends") == 0) {
+        measureProcessEnds(QString::fromLocal8Bit(argv[1]), dir.path(), 5);
+        return 0;
+    }
     const QString logPath = dir.filePath(QStringLiteral("cat.log"));
     QProcess sim;
     sim.start(QString::fromLocal8Bit(argv[1]), {QStringLiteral("--log"), logPath});
@@ -192,5 +285,7 @@ int main(int argc, char* argv[])
     rigctld.waitForFinished();
     sim.kill();
     sim.waitForFinished();
+
+    measureProcessEnds(QString::fromLocal8Bit(argv[1]), dir.path(), 5);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/KestruneError.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,8 @@ struct ProfileFile::Data {
     std::vector<Section> sections;
     QHash<QByteArray, qsizetype> sectionIndex; // lower-case name -> first section of that name
     bool unreadable = false;
+    bool notSettingsFile = false;
+    QString readProblem; // why an existing file was not read
     bool dirty = false;
 
     void load();
@@ -265,14 +268,14 @@ QByteArray ProfileFile::Data::serialise() const
 ProfileFile::ProfileFile(const QString& path) : d(std::make_unique<Data>())
 {
     d->path = QFileInfo(path).absoluteFilePath();
-    QFile file(d->path);
-    d->existed = file.exists();
-    if (d->existed) {
-        if (file.open(QIODevice::ReadOnly))
-            d->bytes = file.readAll();
-        else
-            d->unreadable = true;
-    }
+    // Far above any settings file the program writes, yet no device or endless file is read.
+    constexpr qint64 MaxProfileBytes = 64 * 1024 * 1024;
+    RegularFile::Contents contents = RegularFile::read(d->path, MaxProfileBytes);
+    d->existed = contents.exists;
+    d->unreadable = !contents.problem.isEmpty();
+    d->notSettingsFile = contents.notSettingsFile;
+    d->readProblem = contents.problem;
+    d->bytes = std::move(contents.bytes);
     // A mark would otherwise be read as part of the first line and hide its section.
     static constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
     if (d->bytes.startsWith(kUtf8ByteOrderMark)) {
@@ -350,8 +353,14 @@ void ProfileFile::flush()
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(d->path)).toStdString());
     };
     // A file that exists but could not be read is never replaced: its contents would be lost.
-    if (d->unreadable)
+    // What is wrong with it is said when it is no regular file (or far too large to be one).
+    if (d->unreadable) {
+        if (d->notSettingsFile)
+            throw FileWriteError(QStringLiteral("Unable to write to %1: %2")
+                                     .arg(QDir::toNativeSeparators(d->path), d->readProblem)
+                                     .toStdString());
         throw refused();
+    }
     const bool inPlace = d->existed && !QFileInfo(targetFolder(d->path)).isWritable();
     const WriteResult result = writeWholeFile(d->path, d->serialise());
     if (result != WriteResult::Written) {

@@ -12,8 +12,9 @@
 // - a missing file or key gives the default; a key present with nothing after "=" gives "";
 // - lines the program does not know are kept exactly; a new key is appended to the end of
 //   its section, a new section to the end of the file.
-// The file is read when the object is made (a missing or unreadable file reads as empty)
-// and written only by flush(), as a whole: a crash, a full disk or a size limit leaves the
+// The file is read when the object is made (a missing or unreadable file reads as empty;
+// so does one that is no regular file, such as a named pipe or a device, or one larger than
+// a settings file can be) and written only by flush(), as a whole: a crash, a full disk or a size limit leaves the
 // old file byte for byte. A writable file in a folder that takes no new file is written in
 // place; should that write fail, the bytes the file held are put back.
 class ProfileFile {
@@ -29,7 +30,9 @@ public:
     void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
     // Writes the file if anything was written to it. Raises FileWriteError
-    // "Unable to write to <full path>" when the system refuses or a write fails.
+    // "Unable to write to <full path>" when the system refuses or a write fails. A file that
+    // could not be read is never replaced; when it is no regular file (or too large), the
+    // error says so after the path.
     void flush();
 
 private:

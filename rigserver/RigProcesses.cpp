@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -26,6 +29,26 @@ QByteArray processName(qint64 pid)
     return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
 }
 
+// The state letter of a process ('R', 'S', 'T' stopped, 'Z' ended, ...); 0 when unknown.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.read(512);
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    return nameEnd >= 0 && nameEnd + 2 < text.size() ? text.at(nameEnd + 2) : char(0);
+}
+
+// A process asked to end that has not is killed after this long.
+constexpr int KillAfterMs = 300;
+// When the program ends, how long the processes asked to end get before they are killed
+// (rigctld ends within a few milliseconds of SIGTERM).
+constexpr int GraceAtExitMs = 30;
+// rigctld's error lines kept for the operator, and how much of each.
+constexpr int KeptErrorLines = 2;
+constexpr int KeptErrorLineChars = 200;
+
 } // namespace
 
 RigProcesses::RigProcesses(QObject* parent) : QObject(parent) {}
@@ -33,6 +56,14 @@ RigProcesses::RigProcesses(QObject* parent) : QObject(parent) {}
 RigProcesses::~RigProcesses()
 {
     stop();
+    const QList<QProcess*> ending = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    QElapsedTimer grace;
+    grace.start();
+    for (QProcess* process : ending) {
+        if (process->state() != QProcess::NotRunning)
+            process->waitForFinished(int(std::max<qint64>(1, GraceAtExitMs - grace.elapsed())));
+    }
+    // What is left is killed by QProcess's destructor, which ends a killed child at once.
 }
 
 QString RigProcesses::findRigctld()
@@ -84,29 +115,30 @@ QString RigProcesses::pidFilePath(const RigServerConfig& config)
     return QStringLiteral("%1/kestrune-rigctld-%2-%3.pid").arg(folder, config.loopbackAddress()).arg(config.port);
 }
 
-bool RigProcesses::endLeftoverRigctld(const RigServerConfig& config)
+qint64 RigProcesses::endLeftoverRigctld(const RigServerConfig& config)
 {
     QFile file(pidFilePath(config));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> pids = file.readAll().simplified().split(' ');
+        return 0;
+    const QList<QByteArray> pids = file.read(256).simplified().split(' ');
     file.close();
     const qint64 rigctldPid = pids.value(0).toLongLong();
     const qint64 ownerPid = pids.value(1).toLongLong();
     // Ours only while the run that started it is gone and the process is still a rigctld
     // (a pid the system has given to another program is left alone).
-    if (processAlive(ownerPid) || !processAlive(rigctldPid) || processName(rigctldPid) != "rigctld") {
+    if (processAlive(ownerPid) || rigctldGone(rigctldPid)) {
         if (!processAlive(ownerPid))
             file.remove();
-        return false;
+        return 0;
     }
     ::kill(pid_t(rigctldPid), SIGTERM);
-    for (int i = 0; i < 50 && processAlive(rigctldPid) && processName(rigctldPid) == "rigctld"; ++i)
-        QThread::msleep(10);
-    if (processAlive(rigctldPid) && processName(rigctldPid) == "rigctld")
-        ::kill(pid_t(rigctldPid), SIGKILL);
     file.remove();
-    return true;
+    return rigctldPid;
+}
+
+bool RigProcesses::rigctldGone(qint64 pid)
+{
+    return !processAlive(pid) || processName(pid) != "rigctld" || processState(pid) == 'Z';
 }
 
 std::unique_ptr<QProcess> RigProcesses::childProcess()
@@ -142,6 +174,14 @@ void RigProcesses::start(const RigServerConfig& config)
     m_rigsim = childProcess();
     m_rigsim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_rigsim.get(), &QProcess::readyReadStandardOutput, this, &RigProcesses::readRigsimDevice);
+    connect(m_rigsim.get(), &QProcess::finished, this, &RigProcesses::rigsimFinished);
+    connect(
+        m_rigsim.get(), &QProcess::errorOccurred, this,
+        [this, process = m_rigsim.get()](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && process == m_rigsim.get())
+                rigsimFinished();
+        },
+        Qt::QueuedConnection);
     m_rigsim->start(rigsimPath(), QStringList());
 }
 
@@ -157,16 +197,49 @@ void RigProcesses::readRigsimDevice()
     startRigctld(m_rigsimDevice);
 }
 
+void RigProcesses::rigsimFinished()
+{
+    if (!m_rigsim)
+        return;
+    QProcess* ended = m_rigsim.release();
+    ended->disconnect(this);
+    ended->setParent(this); // deleted with this object should the event loop not turn again
+    ended->deleteLater();
+    m_rigsimDevice.clear();
+    m_rigctldDeferred = false;
+    setProblem(QStringLiteral("The simulated rig ended: starting it again"));
+    // Our rigctld drives a device that is gone: it goes too, and rigctldEnded follows.
+    if (rigctldRunning())
+        m_rigctld->kill();
+    else
+        emit rigctldEnded();
+}
+
 void RigProcesses::startRigctld(const QString& devicePath)
 {
     m_rigctldDevice = devicePath;
+    if (ending()) {
+        // The rigctld before it may still hold the port: start once it is gone.
+        m_rigctldDeferred = true;
+        return;
+    }
+    m_rigctldDeferred = false;
+    m_lastErrorLines.clear();
     m_rigctld = childProcess();
     m_rigctld->setStandardOutputFile(QProcess::nullDevice());
     m_rigctld->setReadChannel(QProcess::StandardError);
     connect(m_rigctld.get(), &QProcess::readyReadStandardError, this, &RigProcesses::readRigctldErrors);
     connect(m_rigctld.get(), &QProcess::finished, this, &RigProcesses::rigctldFinished);
+    connect(
+        m_rigctld.get(), &QProcess::errorOccurred, this,
+        [this, process = m_rigctld.get()](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && process == m_rigctld.get())
+                rigctldFinished();
+        },
+        Qt::QueuedConnection);
     m_rigctld->start(rigctldPath(), m_config.rigctldArguments(devicePath));
-    if (m_rigctld->waitForStarted(0) || m_rigctld->state() != QProcess::NotRunning) {
+    if (m_rigctld->state() != QProcess::NotRunning) {
+        m_rigctldPid = m_rigctld->processId();
         m_pidFile = pidFilePath(m_config);
         QFile file(m_pidFile);
         if (file.open(QIODevice::WriteOnly))
@@ -175,15 +248,25 @@ void RigProcesses::startRigctld(const QString& devicePath)
     emit rigctldStarted();
 }
 
+void RigProcesses::setProblem(const QString& problem)
+{
+    if (problem.isEmpty() || problem == m_problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
+}
+
 void RigProcesses::readRigctldErrors()
 {
     while (m_rigctld && m_rigctld->canReadLine()) {
         const QByteArray line = m_rigctld->readLine();
         const QString device = m_config.usesSimulatedRig() ? QString() : m_rigctldDevice;
-        const QString problem = RigctldDiagnosis::fromRigctldLine(line, device, m_config.port);
-        if (!problem.isEmpty() && problem != m_problem) {
-            m_problem = problem;
-            emit problemChanged();
+        setProblem(RigctldDiagnosis::fromRigctldLine(line, device, m_config.port));
+        const QString text = QString::fromLocal8Bit(line).trimmed().left(KeptErrorLineChars);
+        if (!text.isEmpty()) {
+            m_lastErrorLines.append(text);
+            while (m_lastErrorLines.size() > KeptErrorLines)
+                m_lastErrorLines.removeFirst();
         }
     }
     // Lines too long to be of use are not kept.
@@ -193,9 +276,23 @@ void RigProcesses::readRigctldErrors()
 
 void RigProcesses::rigctldFinished()
 {
+    if (!m_rigctld)
+        return;
     readRigctldErrors();
-    if (!m_pidFile.isEmpty())
-        QFile::remove(m_pidFile);
+    if (m_rigctld->bytesAvailable() > 0 && m_rigctld->bytesAvailable() <= 4096) {
+        // A last line without its line break.
+        const QString text = QString::fromLocal8Bit(m_rigctld->readAll()).trimmed().left(KeptErrorLineChars);
+        if (!text.isEmpty())
+            m_lastErrorLines.append(text);
+    }
+    // Why it ended, in its own words, unless its output said something the operator can act on.
+    if (m_problem.isEmpty() && !m_lastErrorLines.isEmpty())
+        setProblem(QStringLiteral("rigctld ended: %1").arg(m_lastErrorLines.join(QLatin1Char(' '))));
+    QProcess* ended = m_rigctld.release();
+    ended->disconnect(this);
+    ended->setParent(this); // deleted with this object should the event loop not turn again
+    ended->deleteLater();
+    removePidFile(m_rigctldPid);
     emit rigctldEnded();
 }
 
@@ -204,29 +301,67 @@ bool RigProcesses::rigctldRunning() const
     return m_rigctld && m_rigctld->state() != QProcess::NotRunning;
 }
 
+bool RigProcesses::rigctldStopped() const
+{
+    return rigctldRunning() && processState(m_rigctld->processId()) == 'T';
+}
+
+void RigProcesses::killRigctld(const QString& why)
+{
+    if (!rigctldRunning())
+        return;
+    setProblem(why);
+    m_rigctld->kill();
+}
+
+bool RigProcesses::ending() const
+{
+    const QList<QProcess*> ending = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(ending.begin(), ending.end(),
+                       [](const QProcess* process) { return process->state() != QProcess::NotRunning; });
+}
+
 void RigProcesses::endProcess(std::unique_ptr<QProcess>& process)
 {
     if (!process)
         return;
-    process->disconnect();
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        // rigctld closes the rig and ends at once on SIGTERM; do not hold up the program.
-        if (!process->waitForFinished(300)) {
-            process->kill();
-            process->waitForFinished(100);
-        }
+    process->disconnect(this);
+    if (process->state() == QProcess::NotRunning) {
+        process.reset();
+        return;
     }
-    process.reset();
+    // Asked to end, and killed if it has not after a moment; nothing here waits for it.
+    QProcess* ending = process.release();
+    ending->setParent(this);
+    connect(ending, &QProcess::finished, this, [this, ending] {
+        ending->deleteLater();
+        if (m_rigctldDeferred && m_started && !this->ending())
+            startRigctld(m_rigctldDevice);
+    });
+    QTimer::singleShot(KillAfterMs, ending, [ending] { ending->kill(); });
+    ending->terminate();
+}
+
+void RigProcesses::removePidFile(qint64 rigctldPid)
+{
+    if (m_pidFile.isEmpty())
+        return;
+    // Another panel's rigctld, started at the same moment on the same port, may have written it
+    // since: that record stays.
+    QFile file(m_pidFile);
+    if (file.open(QIODevice::ReadOnly) && file.read(256).simplified().split(' ').value(0).toLongLong() == rigctldPid) {
+        file.close();
+        file.remove();
+    }
+    m_pidFile.clear();
 }
 
 void RigProcesses::stop()
 {
+    removePidFile(m_rigctldPid);
     endProcess(m_rigctld);
     endProcess(m_rigsim);
-    if (!m_pidFile.isEmpty())
-        QFile::remove(m_pidFile);
-    m_pidFile.clear();
     m_rigsimDevice.clear();
+    m_rigctldDeferred = false;
     m_started = false;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QStringList>
 
 #include <memory>
 
@@ -14,7 +15,10 @@
 // Both children die with the program, even when it is killed (a parent-death signal set in
 // the child), and a pid file records our rigctld, so that one left behind by an earlier run
 // that could not end it is recognised and replaced. rigctld's error output is read to tell
-// why the rig is offline.
+// why the rig is offline. Processes are ended without waiting for them: asked to end, and
+// killed when they have not after a moment; a new rigctld waits until the old one is gone.
+// The simulator ending by itself ends our rigctld too (it drives a device that is gone), so
+// that both are started afresh.
 class RigProcesses : public QObject {
     Q_OBJECT
 public:
@@ -29,10 +33,17 @@ public:
     // Whether start() has what it needs; why not otherwise.
     bool canStart(const RigServerConfig& config, QString* why) const;
     void start(const RigServerConfig& config);
-    // Ends both processes (the program is ending, or the settings changed).
+    // Ends both processes (the program is ending, or the settings changed), without waiting.
     void stop();
+    // Ends our rigctld at once (it has stopped and keeps its port until killed), with the
+    // reason to show; rigctldEnded follows.
+    void killRigctld(const QString& why);
 
     bool rigctldRunning() const;
+    // Our rigctld is stopped (SIGSTOP): it answers nothing, yet keeps its port.
+    bool rigctldStopped() const;
+    // A process asked to end is still running (its port may still be taken).
+    bool ending() const;
     bool started() const { return m_started; }
     // What rigctld's error output last said is wrong, in words for the operator; empty when
     // it said nothing of use since the last clearProblem().
@@ -41,9 +52,12 @@ public:
 
     // Where our rigctld for this address is recorded (in the runtime folder).
     static QString pidFilePath(const RigServerConfig& config);
-    // Ends a rigctld that an earlier run of ours started for this address and left running
-    // after that run ended. Returns true when there was one.
-    static bool endLeftoverRigctld(const RigServerConfig& config);
+    // Asks a rigctld that an earlier run of ours started for this address, and left running
+    // after that run ended, to end. Returns its pid when there was one, else 0; the caller
+    // waits until processGone(pid), killing it after a moment.
+    static qint64 endLeftoverRigctld(const RigServerConfig& config);
+    // Whether that process has ended (or the pid now belongs to a program other than rigctld).
+    static bool rigctldGone(qint64 pid);
 
     // Tests point these at the programs they built.
     void setRigsimPath(const QString& path) { m_rigsimPath = path; }
@@ -52,7 +66,7 @@ public:
 signals:
     // rigctld has been started and should soon listen.
     void rigctldStarted();
-    // Our rigctld ended by itself.
+    // Our rigctld ended by itself (or the simulated rig behind it did).
     void rigctldEnded();
     void problemChanged();
 
@@ -61,19 +75,27 @@ private:
     void readRigsimDevice();
     void readRigctldErrors();
     void rigctldFinished();
+    void rigsimFinished();
+    void setProblem(const QString& problem);
+    void removePidFile(qint64 rigctldPid);
     QString rigsimPath() const;
     QString rigctldPath() const;
-    static std::unique_ptr<QProcess> childProcess();
-    static void endProcess(std::unique_ptr<QProcess>& process);
+    std::unique_ptr<QProcess> childProcess();
+    void endProcess(std::unique_ptr<QProcess>& process);
 
     RigServerConfig m_config;
     std::unique_ptr<QProcess> m_rigsim;
     std::unique_ptr<QProcess> m_rigctld;
     QString m_rigsimDevice;
     QString m_rigctldDevice;
+    // A rigctld waits to start until the one before it is gone.
+    bool m_rigctldDeferred = false;
     QString m_rigsimPath;
     QString m_rigctldPath;
     QString m_problem;
+    // The last lines rigctld wrote on its error output: its own words when it ends.
+    QStringList m_lastErrorLines;
     QString m_pidFile;
+    qint64 m_rigctldPid = 0; // the one the pid file names
     bool m_started = false;
 };

@@ -10,6 +10,8 @@ struct RigServerConfig {
     static constexpr int MinPollIntervalMs = 50;
     static constexpr int MaxPollIntervalMs = 10000;
     static constexpr int MaxFullPowerW = 100000;
+    static constexpr int MaxRigModel = 999999;
+    static constexpr int MaxSpeed = 10000000;
 
     // What the server does with the panel's power commands (its custom commands): sends them
     // to the rig as written, or reads each as a power query or set and answers it itself
@@ -53,9 +55,13 @@ struct RigServerConfig {
 
     // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when it is an absolute path).
     static QString defaultPath();
-    // Missing or unreadable values keep their defaults; out-of-range ones are clamped. In
-    // section [rig]: power=cat|hamlib, fullPowerW.
-    static RigServerConfig load(const QString& path);
+    // Missing keys keep their defaults (a missing file gives the default rig). A value out of
+    // range or of the wrong kind is refused, never clamped to a rig that is not the operator's,
+    // and so is a file that cannot be read or is no regular file (a folder, a named pipe, a
+    // device): then problem says what, naming each key and its value, and the result is the
+    // defaults, which must not be used to start a rig. In section [rig]: power=cat|hamlib,
+    // fullPowerW.
+    static RigServerConfig load(const QString& path, QString* problem = nullptr);
     bool save(const QString& path) const;
 
     bool operator==(const RigServerConfig&) const = default;

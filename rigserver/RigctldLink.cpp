@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -20,6 +21,13 @@ constexpr int HandshakeTimeoutMs = 5000;
 // it cannot open the rig): the connection is made afresh. A rig that does not answer makes
 // rigctld give up on a request within a few seconds, with an error reply.
 constexpr int StuckRequestMs = 15000;
+// Our own rigctld stopped (SIGSTOP) this long, the time after which the rig counts as
+// offline, is replaced: it answers nothing and keeps its port until killed.
+constexpr int ReplaceStoppedAfterMs = 3000;
+// While a rigctld asked to end may still hold the port, it is looked at this often, and a
+// leftover of an earlier run is killed after the second figure.
+constexpr int PortFreePollMs = 20;
+constexpr int KillLeftoverAfterMs = 500;
 
 } // namespace
 
@@ -30,18 +38,21 @@ RigctldLink::RigctldLink(RigProcesses& processes, QObject* parent) : QObject(par
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RigctldLink::reconnect);
     m_watchTimer.setInterval(WatchTickMs);
     connect(&m_watchTimer, &QTimer::timeout, this, &RigctldLink::watch);
+    m_portFreeTimer.setSingleShot(true);
+    connect(&m_portFreeTimer, &QTimer::timeout, this, &RigctldLink::connectWhenPortFree);
 
     connect(&m_socket, &QTcpSocket::connected, this, &RigctldLink::onConnected);
     connect(&m_socket, &QTcpSocket::disconnected, this, &RigctldLink::onSocketFailed);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &RigctldLink::onSocketFailed);
     connect(&m_socket, &QTcpSocket::readyRead, this, &RigctldLink::onReadyRead);
     connect(&m_processes, &RigProcesses::rigctldStarted, this, [this] {
-        m_reconnectAttempts = 0;
+        // The back-off goes on counting: a rigctld that ends at once is not started again
+        // at once.
         m_reconnectTimer.start(OwnRigctldRetryMs);
     });
     connect(&m_processes, &RigProcesses::rigctldEnded, this, [this] {
-        dropConnection(m_processes.problem().isEmpty() ? QStringLiteral("rigctld ended") : m_processes.problem());
-        scheduleReconnect();
+        m_reconnectTimer.stop();
+        endConnection(m_processes.problem().isEmpty() ? QStringLiteral("rigctld ended") : m_processes.problem());
     });
     connect(&m_processes, &RigProcesses::problemChanged, this, &RigctldLink::problemChanged);
 }
@@ -78,10 +89,12 @@ QString RigctldLink::open(const RigServerConfig& config)
     m_config = config;
     m_open = true;
     m_reconnectAttempts = 0;
+    m_usedForeign = false;
+    m_ownStoppedSinceMs = -1;
     m_problem.clear();
     m_watchTimer.start();
     if (config.hostIsLocal() && config.startRigctld) {
-        RigProcesses::endLeftoverRigctld(config);
+        m_leftoverPid = RigProcesses::endLeftoverRigctld(config);
         QString why;
         if (!m_processes.canStart(config, &why)) {
             // Only a rigctld already running can serve: whether one answers decides at once
@@ -98,8 +111,26 @@ QString RigctldLink::open(const RigServerConfig& config)
             return why == RigctldDiagnosis::rigctldNotInstalled() ? why : QString();
         }
     }
-    connectSocket();
+    m_portWaitStartedMs = nowMs();
+    connectWhenPortFree();
     return {};
+}
+
+void RigctldLink::connectWhenPortFree()
+{
+    if (!m_open)
+        return;
+    // Whatever answers on the port while a rigctld we asked to end is still there would be
+    // taken for someone else's.
+    const bool leftover = m_leftoverPid != 0 && !RigProcesses::rigctldGone(m_leftoverPid);
+    if (leftover || m_processes.ending()) {
+        if (leftover && nowMs() - m_portWaitStartedMs > KillLeftoverAfterMs)
+            ::kill(pid_t(m_leftoverPid), SIGKILL);
+        m_portFreeTimer.start(PortFreePollMs);
+        return;
+    }
+    m_leftoverPid = 0;
+    connectSocket();
 }
 
 void RigctldLink::close()
@@ -108,6 +139,8 @@ void RigctldLink::close()
     m_open = false;
     m_reconnectTimer.stop();
     m_watchTimer.stop();
+    m_portFreeTimer.stop();
+    m_leftoverPid = 0;
     {
         const QSignalBlocker blocker(&m_socket);
         m_socket.abort();
@@ -129,6 +162,12 @@ void RigctldLink::connectSocket()
     m_socket.connectToHost(connectHost(), quint16(m_config.port));
 }
 
+void RigctldLink::handshakeFailed()
+{
+    endConnection(
+        QStringLiteral("rigctld at %1:%2 does not answer as rigctld does").arg(m_config.host).arg(m_config.port));
+}
+
 void RigctldLink::onConnected()
 {
     m_parser.clear();
@@ -139,17 +178,22 @@ void RigctldLink::onConnected()
     m_socket.write(RigctldCommands::checkVfoMode().line);
     const quint64 checkId = m_nextId++;
     m_parser.expect(checkId, RigctldCommands::checkVfoMode());
-    m_handlers[checkId] = {
-        nowMs(), [this](const RigctldReply& reply) {
-            if (!reply.answered)
-                return dropConnection(
-                    QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
-            m_vfoMode = reply.vfoMode;
-        }};
+    m_handlers[checkId] = {nowMs(), [this](const RigctldReply& reply) {
+                               if (!reply.ok())
+                                   return handshakeFailed();
+                               m_vfoMode = reply.vfoMode;
+                           }};
     const quint64 dumpId = m_nextId++;
     m_socket.write(RigctldCommands::dumpState().line);
     m_parser.expect(dumpId, RigctldCommands::dumpState());
     m_handlers[dumpId] = {nowMs(), [this](const RigctldReply& reply) {
+                              if (!reply.answered)
+                                  return handshakeFailed();
+                              // Ours ended while another rigctld took the port: that one serves.
+                              if (m_processes.started() && !m_processes.rigctldRunning())
+                                  m_processes.stop();
+                              if (!m_processes.started())
+                                  m_usedForeign = true;
                               m_rigModel = reply.ok() ? reply.value("Model").toInt() : 0;
                               m_ready = true;
                               m_reconnectAttempts = 0;
@@ -162,22 +206,26 @@ void RigctldLink::onSocketFailed()
     if (!m_open)
         return;
     const bool refused = m_socket.error() == QAbstractSocket::ConnectionRefusedError && !m_ready;
-    if (refused && m_config.hostIsLocal() && m_config.startRigctld && !m_processes.started()) {
+    if (refused && m_usedForeign) {
+        endConnection(QStringLiteral("Nothing answers at %1:%2: waiting for the rigctld there to come back")
+                          .arg(m_config.host)
+                          .arg(m_config.port));
+        return;
+    }
+    if (refused && m_config.hostIsLocal() && m_config.startRigctld && !m_processes.rigctldRunning()
+        && !m_processes.ending()) {
         QString why;
         if (m_processes.canStart(m_config, &why)) {
             dropConnection(QString());
             m_processes.start(m_config); // connecting follows once it listens
             return;
         }
-        dropConnection(why);
-        scheduleReconnect();
+        endConnection(why);
         return;
     }
-    const QString problem =
-        m_ready ? QStringLiteral("rigctld at %1:%2 closed the connection").arg(m_config.host).arg(m_config.port)
-                : RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port);
-    dropConnection(problem);
-    scheduleReconnect();
+    endConnection(m_ready
+                      ? QStringLiteral("rigctld at %1:%2 closed the connection").arg(m_config.host).arg(m_config.port)
+                      : RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port));
 }
 
 void RigctldLink::dropConnection(const QString& problem)
@@ -194,6 +242,12 @@ void RigctldLink::dropConnection(const QString& problem)
         setProblem(problem);
     if (wasReady)
         emit lost();
+}
+
+void RigctldLink::endConnection(const QString& problem)
+{
+    dropConnection(problem);
+    scheduleReconnect();
 }
 
 void RigctldLink::scheduleReconnect()
@@ -213,27 +267,36 @@ void RigctldLink::reconnect()
 {
     if (!m_open)
         return;
-    if (m_processes.started() && !m_processes.rigctldRunning()) {
-        m_processes.start(m_config); // ours ended: start it again; connecting follows
-        return;
-    }
+    // Also when our own rigctld has ended: one answering on the port now is used, and ours is
+    // started again only when nothing answers.
     connectSocket();
 }
 
 void RigctldLink::watch()
 {
     const qint64 now = nowMs();
+    if (m_processes.rigctldStopped()) {
+        if (m_ownStoppedSinceMs < 0)
+            m_ownStoppedSinceMs = now;
+        if (now - m_ownStoppedSinceMs >= ReplaceStoppedAfterMs) {
+            m_ownStoppedSinceMs = -1;
+            // rigctldEnded follows: it is started again.
+            m_processes.killRigctld(
+                QStringLiteral("rigctld at %1:%2 was stopped and answered nothing: starting it again")
+                    .arg(m_config.host)
+                    .arg(m_config.port));
+            return;
+        }
+    } else {
+        m_ownStoppedSinceMs = -1;
+    }
     if (m_socket.state() == QAbstractSocket::ConnectedState && !m_ready && now - m_connectedMs > HandshakeTimeoutMs) {
-        dropConnection(QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
-        scheduleReconnect();
+        endConnection(QStringLiteral("rigctld at %1:%2 does not answer").arg(m_config.host).arg(m_config.port));
         return;
     }
-    if (!m_handlers.empty() && now - m_handlers.begin()->second.first > StuckRequestMs) {
-        dropConnection(QString());
-        scheduleReconnect();
-    }
+    if (!m_handlers.empty() && now - m_handlers.begin()->second.first > StuckRequestMs)
+        endConnection(QString());
 }
-
 quint64 RigctldLink::send(const RigctldCommand& command, ReplyHandler handler)
 {
     const quint64 id = m_nextId++;

@@ -18,9 +18,16 @@ class RigProcesses;
 // The connection to rigctld: connects to the configured address, or starts a rigctld of
 // our own when nothing answers there and the settings allow it; learns whether rigctld runs
 // in VFO mode and which Hamlib model it drives; carries requests and hands each reply to
-// the handler given with its request. When the connection is lost it reconnects with a
-// back-off, restarting our own rigctld when that has ended. Never waits in the event loop,
-// except for one loopback connect at open() when nothing could be started anyway.
+// the handler given with its request.
+//
+// Every way a connection ends (closed, refused, a handshake left unanswered or answered
+// wrongly, garbage, requests left unanswered) leads to the next attempt after a back-off that
+// grows to a few seconds and starts afresh once a rigctld has served. Before starting a
+// rigctld of our own it tries the port: a rigctld answering there is used, whoever started it.
+// Our own rigctld that ends (or stops) is started again, on the same back-off. Once the link
+// has used a rigctld it did not start, it waits for that one to come back and never starts
+// one of its own in its place: that rigctld drives the operator's rig. Never waits in the
+// event loop, except for one loopback connect at open() when nothing could be started anyway.
 class RigctldLink : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +46,8 @@ public:
 
     // Connected, and the VFO mode and the rig model are known.
     bool ready() const { return m_ready; }
+    // The link has used a rigctld it did not start and waits for that one.
+    bool usesForeignRigctld() const { return m_usedForeign; }
     bool vfoMode() const { return m_vfoMode; }
     int rigModel() const { return m_rigModel; }
     // Why the link is not ready, in words for the operator; empty while connecting at first.
@@ -58,11 +67,14 @@ signals:
     void problemChanged();
 
 private:
+    void connectWhenPortFree();
     void connectSocket();
+    void handshakeFailed();
     void onConnected();
     void onSocketFailed();
     void onReadyRead();
     void dropConnection(const QString& problem);
+    void endConnection(const QString& problem);
     void scheduleReconnect();
     void reconnect();
     void watch();
@@ -76,10 +88,16 @@ private:
     std::map<quint64, std::pair<qint64, ReplyHandler>> m_handlers; // id → (sent at, handler)
     QTimer m_reconnectTimer;
     QTimer m_watchTimer;
+    QTimer m_portFreeTimer;
     QElapsedTimer m_clock;
     quint64 m_nextId = 1;
     qint64 m_connectedMs = 0;
     int m_reconnectAttempts = 0;
+    qint64 m_leftoverPid = 0; // a rigctld of an earlier run, asked to end at open()
+    qint64 m_portWaitStartedMs = 0;
+    qint64 m_ownStoppedSinceMs = -1;
+    // A rigctld we did not start has served: the operator's; none of ours takes its place.
+    bool m_usedForeign = false;
     bool m_open = false;
     bool m_ready = false;
     bool m_vfoMode = true;

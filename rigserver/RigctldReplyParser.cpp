@@ -186,6 +186,16 @@ void RigctldReplyParser::takeLine(QByteArray line, QList<RigctldReply>& done)
 bool RigctldReplyParser::finishCheckVfoMode(const QByteArray& line, QList<RigctldReply>& done)
 {
     QByteArray text = line.trimmed();
+    int result = 0;
+    if (parseResult(text, result)) {
+        // A server that does not know the request ("RPRT -11").
+        RigctldReply reply = replyFor(m_pending.front());
+        reply.answered = true;
+        reply.result = result;
+        done.append(reply);
+        m_pending.pop_front();
+        return true;
+    }
     if (text.startsWith("ChkVFO: "))
         text = text.mid(8);
     if (text != "0" && text != "1")

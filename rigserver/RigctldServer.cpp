@@ -79,9 +79,16 @@ void RigctldServer::post(std::function<void()> event)
 
 void RigctldServer::connectToServer()
 {
-    m_config = RigServerConfig::load(m_options.configPath);
+    m_config = RigServerConfig::load(m_options.configPath, &m_configProblem);
     m_poller->setPollInterval(m_config.pollIntervalMs);
     m_custom->setPowerCommands(m_config.power, m_config.fullPowerW);
+    if (!m_configProblem.isEmpty()) {
+        // No rig is started or used on settings that were refused: offline until the
+        // operator corrects them (the settings window shows why).
+        m_link->close();
+        refreshStatus();
+        return;
+    }
     m_connectingUntilMs = m_link->nowMs() + ConnectingMs;
     m_connectingTimer.start(ConnectingMs);
     const QString problem = m_link->open(m_config);
@@ -114,6 +121,8 @@ std::int32_t RigctldServer::status() const
 
 QString RigctldServer::statusText() const
 {
+    if (!m_configProblem.isEmpty())
+        return m_configProblem;
     if (online())
         return QStringLiteral("Rig online");
     if (!m_link->ready()) {
@@ -154,6 +163,7 @@ QString RigctldServer::applyConfig(const RigServerConfig& config)
             : QStringLiteral("The rig server settings could not be saved to %1").arg(m_options.configPath);
     m_custom->dropHeld();
     m_config = config;
+    m_configProblem.clear();
     m_poller->setPollInterval(config.pollIntervalMs);
     m_custom->setPowerCommands(config.power, config.fullPowerW);
     m_connectingUntilMs = m_link->nowMs() + ConnectingMs;

@@ -41,6 +41,10 @@ class RigctldRig;
 //   at once when rigctld goes away. Writes then raise RigError("Rig is not responding"), and
 //   so do custom commands; while the server is still connecting (the first few seconds after
 //   Connect or "Apply") a custom command waits and goes out when the link is ready.
+// - rigctld going away never brings another rig in its place: a rigctld of our own (and the
+//   simulated rig behind it) is started again with a back-off, while one the server did not
+//   start is waited for, offline, with the last values kept. A rigserver.ini that is refused
+//   (values out of range, no regular file) starts and uses no rig; statusText() says why.
 // - With power commands handled through Hamlib (power=hamlib in rigserver.ini), every custom
 //   command is a power query or set (RfPowerCommand), answered by the server itself through
 //   Hamlib's RF power level (HamlibPower) with a customReply framed like the query; a command
@@ -111,4 +115,6 @@ private:
     qint64 m_connectingUntilMs = 0;
     std::int32_t m_announcedStatus = -1;
     QString m_announcedText;
+    // Why the settings file was refused; the server then stays offline until "Apply".
+    QString m_configProblem;
 };

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +85,19 @@ private:
     QStringList m_removedEnvironment;
 };
 
+// Whether the process has its own handler for that signal (from /proc's caught-signal mask).
+bool catchesSignal(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestStartAndEnd : public QObject {
@@ -96,6 +110,8 @@ private slots:
     void signalToEndSavesTheSettingsAndEndsTheRigLink();
     void noDisplayIsSaidAndEndsWithStatusOne_data();
     void noDisplayIsSaidAndEndsWithStatusOne();
+    void settingsThatAreNoFilesHoldNothingUp_data();
+    void settingsThatAreNoFilesHoldNothingUp();
 };
 
 void TestStartAndEnd::signalDuringTheStartUpBoxEndsTheProgram_data()
@@ -211,6 +227,48 @@ void TestStartAndEnd::noDisplayIsSaidAndEndsWithStatusOne()
     QCOMPARE(panel.process.exitCode(), 1);
     QVERIFY2(panel.standardError().contains("kestrune: " + said), panel.standardError().constData());
     QVERIFY(!QFileInfo::exists(panel.settings())); // nothing was loaded, nothing is written
+}
+
+void TestStartAndEnd::settingsThatAreNoFilesHoldNothingUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("named pipes") << QStringLiteral("fifo") << QStringLiteral("is a named pipe, not a regular file");
+    QTest::newRow("links to /dev/zero") << QStringLiteral("zero") << QStringLiteral("is a device, not a regular file");
+}
+
+// Both settings files are no files: the program neither waits in open() for a writer nor reads
+// /dev/zero until memory runs out. It runs, ends at SIGTERM, says what is wrong with its own
+// settings file, and leaves both paths as they were.
+void TestStartAndEnd::settingsThatAreNoFilesHoldNothingUp()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    Panel panel(dir.path());
+    QVERIFY(QDir().mkpath(QFileInfo(panel.rigServerSettings()).path()));
+    for (const QString& path : {panel.settings(), panel.rigServerSettings()}) {
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+    QVERIFY(panel.start());
+    QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(panel.process.processId(), SIGTERM), kTimeoutMs);
+    QVERIFY(panel.signal(SIGTERM));
+    QVERIFY2(panel.process.waitForFinished(kTimeoutMs), "the program is still running");
+    QCOMPARE(panel.process.exitStatus(), QProcess::NormalExit);
+    const QString settings = QDir::toNativeSeparators(panel.settings());
+    QVERIFY2(panel.standardError().contains(
+                 QStringLiteral("Unable to write to %1: %1 %2").arg(settings, what).toLocal8Bit()),
+             panel.standardError().constData());
+    for (const QString& path : {panel.settings(), panel.rigServerSettings()}) {
+        const QFileInfo after(path);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(after.exists() && !after.isFile() && !after.isSymLink());
+        else
+            QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStartAndEnd)

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +112,8 @@ private slots:
     void nothingWrittenLeavesFileAlone();
     void tenMegabyteFileLoads();
     void unreadableFileReadsAsEmptyAndIsNotReplaced();
+    void fileThatIsNoFileIsNotReadNorReplaced_data();
+    void fileThatIsNoFileIsNotReadNorReplaced();
     void readOnlyFileInReadOnlyFolderRefusesWrite();
     void writableFileInReadOnlyFolderIsSavedInPlace();
     void failedWriteLeavesOldFile_data();
@@ -453,6 +456,51 @@ void TestProfileFile::unreadableFileReadsAsEmptyAndIsNotReplaced()
     QCOMPARE(readAll(filePath()), before);
 }
 
+void TestProfileFile::fileThatIsNoFileIsNotReadNorReplaced_data()
+{
+    QTest::addColumn<QString>("kind"); // what is at the settings file's path
+    QTest::addColumn<QString>("what"); // how the error names it
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("is a named pipe, not a regular file");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << QStringLiteral("is a device, not a regular file");
+    QTest::newRow("65 MiB") << QStringLiteral("huge") << QStringLiteral("is larger than 65536 KiB");
+}
+
+// A named pipe would hold the program in open() before any window, /dev/zero would be read
+// until memory runs out: neither is read, the defaults hold, the error at the end says what
+// is wrong, and the path is left as it was.
+void TestProfileFile::fileThatIsNoFileIsNotReadNorReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    const QString path = filePath();
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        writeAll(path, "[PowerCMD]\nStrLen=12\n");
+        QVERIFY(QFile::resize(path, 65 * 1024 * 1024)); // sparse: no disk space used
+    }
+
+    ProfileFile profile(path);
+    QCOMPARE(profile.readString("PowerCMD", "StrLen", "9"), QByteArray("9"));
+    profile.writeString("PowerCMD", "StrLen", "10");
+    try {
+        profile.flush();
+        QFAIL("flush did not raise");
+    } catch (const FileWriteError& error) {
+        const QString shown = QDir::toNativeSeparators(path);
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Unable to write to %1: %1 %2").arg(shown, what));
+    }
+    const QFileInfo after(path);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(after.exists() && !after.isFile() && !after.isDir());
+    else if (kind == QLatin1String("zero"))
+        QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+    else
+        QCOMPARE(after.size(), 65 * 1024 * 1024);
+}
+
 void TestProfileFile::readOnlyFileInReadOnlyFolderRefusesWrite()
 {
     if (runningAsRoot())
@@ -619,8 +667,10 @@ void TestProfileFile::pathThatIsADirectoryRefusesWrite()
         profile.flush();
         QFAIL("flush did not raise");
     } catch (const FileWriteError& error) {
+        // What is wrong with the path is said after it.
+        const QString shown = QDir::toNativeSeparators(filePath());
         QCOMPARE(QString::fromUtf8(error.what()),
-                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(filePath()));
+                 QStringLiteral("Unable to write to %1: %1 is a folder, not a regular file").arg(shown));
     }
     QVERIFY(QFileInfo(filePath()).isDir());
     QVERIFY(QFileInfo(filePath() + QStringLiteral("/inside")).isDir());

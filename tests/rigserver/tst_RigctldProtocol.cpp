@@ -13,8 +13,13 @@
 #include "rigserver/RigctldReplyParser.h"
 #include "rigserver/SerialDevices.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +88,12 @@ private slots:
     void changedParams_data();
     void changedParams();
     void configRoundTrip();
-    void configClampsAndDefaults();
+    void configDefaults();
+    void configRefusesValuesOutOfRange_data();
+    void configRefusesValuesOutOfRange();
+    void configFileThatIsNoFile_data();
+    void configFileThatIsNoFile();
+    void configThroughALinkIsRead();
     void configPowerCommands_data();
     void configPowerCommands();
     void rfPowerCommand_data();
@@ -498,22 +508,143 @@ void tst_RigctldProtocol::configRoundTrip()
     QCOMPARE(RigServerConfig::load(path), config);
 }
 
-void tst_RigctldProtocol::configClampsAndDefaults()
+void tst_RigctldProtocol::configDefaults()
 {
     QTemporaryDir dir;
-    QCOMPARE(RigServerConfig::load(dir.filePath(QStringLiteral("missing.ini"))), RigServerConfig());
+    QString problem = QStringLiteral("unset");
+    QCOMPARE(RigServerConfig::load(dir.filePath(QStringLiteral("missing.ini")), &problem), RigServerConfig());
+    QCOMPARE(problem, QString());
     QVERIFY(RigServerConfig().usesSimulatedRig());
 
     const QString path = dir.filePath(QStringLiteral("odd.ini"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[rigctld]\nport=99999999\nhost=\n[poll]\nintervalMs=1\n[rig]\nmodel=abc\n");
+    file.write("[rigctld]\nport=1\nhost=\n[poll]\nintervalMs=10000\n[rig]\nmodel= 1 \n");
     file.close();
-    const RigServerConfig config = RigServerConfig::load(path);
-    QCOMPARE(config.port, 65535);
+    const RigServerConfig config = RigServerConfig::load(path, &problem);
+    QCOMPARE(problem, QString());
+    QCOMPARE(config.port, 1);
     QCOMPARE(config.host, QStringLiteral("127.0.0.1"));
-    QCOMPARE(config.pollIntervalMs, RigServerConfig::MinPollIntervalMs);
-    QCOMPARE(config.rigModel, RigServerConfig::SimulatedRigModel);
+    QCOMPARE(config.pollIntervalMs, RigServerConfig::MaxPollIntervalMs);
+    QCOMPARE(config.rigModel, 1);
+}
+
+void tst_RigctldProtocol::configRefusesValuesOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("fileText");
+    QTest::addColumn<QString>("refused");
+    const QString port = QStringLiteral("(a whole number from 1 to 65535)");
+    const QString model = QStringLiteral("(a whole number from 1 to 999999)");
+    QTest::newRow("port 0") << QByteArray("[rigctld]\nport=0\n") << "[rigctld] port=0 " + port;
+    QTest::newRow("port -1") << QByteArray("[rigctld]\nport=-1\n") << "[rigctld] port=-1 " + port;
+    QTest::newRow("port 65536") << QByteArray("[rigctld]\nport=65536\n") << "[rigctld] port=65536 " + port;
+    QTest::newRow("port a list") << QByteArray("[rigctld]\nport=4532,4533\n") << "[rigctld] port=4532,4533 " + port;
+    QTest::newRow("model 0") << QByteArray("[rig]\nmodel=0\n") << "[rig] model=0 " + model;
+    QTest::newRow("model -1") << QByteArray("[rig]\nmodel=-1\n") << "[rig] model=-1 " + model;
+    QTest::newRow("model 2147483648") << QByteArray("[rig]\nmodel=2147483648\n") << "[rig] model=2147483648 " + model;
+    QTest::newRow("model a word") << QByteArray("[rig]\nmodel=abc\n") << "[rig] model=abc " + model;
+    QTest::newRow("model empty") << QByteArray("[rig]\nmodel=\n") << "[rig] model= " + model;
+    QTest::newRow("poll 1 ms") << QByteArray("[poll]\nintervalMs=1\n")
+                               << QStringLiteral("[poll] intervalMs=1 (a whole number from 50 to 10000)");
+    QTest::newRow("speed -9600") << QByteArray("[rig]\nspeed=-9600\n")
+                                 << QStringLiteral("[rig] speed=-9600 (a whole number from 0 to 10000000)");
+    QTest::newRow("power a word") << QByteArray("[rig]\npower=icom\n")
+                                  << QStringLiteral("[rig] power=icom (cat or hamlib)");
+    QTest::newRow("full power 0") << QByteArray("[rig]\nfullPowerW=0\n")
+                                  << QStringLiteral("[rig] fullPowerW=0 (a whole number from 1 to 100000)");
+    QTest::newRow("start maybe") << QByteArray("[rigctld]\nstart=maybe\n")
+                                 << QStringLiteral("[rigctld] start=maybe (true or false or 1 or 0)");
+    QTest::newRow("two at once, in file order")
+        << QByteArray("[rig]\nmodel=0\n[rigctld]\nport=0\n") << "[rig] model=0 " + model + "; [rigctld] port=0 " + port;
+}
+
+// Never clamped to another port or to Hamlib's dummy rig: refused, with the key and the value,
+// and nothing of the file is used.
+void tst_RigctldProtocol::configRefusesValuesOutOfRange()
+{
+    QFETCH(QByteArray, fileText);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rigserver.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[rig]\ndevice=/dev/ttyUSB0\n" + fileText);
+    file.close();
+    QString problem;
+    QCOMPARE(RigServerConfig::load(path, &problem), RigServerConfig());
+    QCOMPARE(problem, QStringLiteral("The rig server settings in %1 are refused: %2. The rig stays offline until that "
+                                     "is corrected.")
+                          .arg(path, refused));
+}
+
+void tst_RigctldProtocol::configFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind"); // what is made at the settings file's path
+    QTest::addColumn<QString>("what"); // how the problem names it
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("is a folder, not a regular file");
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("is a named pipe, not a regular file");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << QStringLiteral("is a device, not a regular file");
+    QTest::newRow("2 MiB") << QStringLiteral("large") << QStringLiteral("is larger than 1024 KiB");
+    QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("cannot be read: Permission denied");
+}
+
+// Neither held in open() (a named pipe with no writer) nor read until memory runs out
+// (/dev/zero); refused, said, and left as it is.
+void tst_RigctldProtocol::configFileThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rigserver.ini"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[rig]\nmodel=1\n");
+        if (kind == QLatin1String("large"))
+            file.write(QByteArray(2 * 1024 * 1024, '#'));
+        file.close();
+        if (kind == QLatin1String("unreadable")) {
+            if (::geteuid() == 0)
+                QSKIP("file permissions do not stop root from reading");
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
+    }
+    QString problem;
+    QCOMPARE(RigServerConfig::load(path, &problem), RigServerConfig());
+    QCOMPARE(problem, QStringLiteral("The rig server settings are not read: %1 %2. The rig stays offline until that is "
+                                     "corrected.")
+                          .arg(path, what));
+    // Saving does not replace it either.
+    QVERIFY(!RigServerConfig().save(path));
+    const QFileInfo after(path);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(after.isDir());
+    else if (kind == QLatin1String("zero"))
+        QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+    else if (kind == QLatin1String("fifo"))
+        QVERIFY(!after.isFile() && after.exists());
+    else
+        QVERIFY(after.size() > 0);
+}
+
+void tst_RigctldProtocol::configThroughALinkIsRead()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("kept/rigserver.ini"));
+    RigServerConfig config;
+    config.port = 4600;
+    QVERIFY(config.save(target));
+    const QString link = dir.filePath(QStringLiteral("rigserver.ini"));
+    QVERIFY(QFile::link(target, link));
+    QString problem;
+    QCOMPARE(RigServerConfig::load(link, &problem).port, 4600);
+    QCOMPARE(problem, QString());
 }
 
 void tst_RigctldProtocol::configPowerCommands_data()
@@ -526,11 +657,8 @@ void tst_RigctldProtocol::configPowerCommands_data()
     QTest::newRow("hamlib") << QByteArray("power=hamlib\nfullPowerW=50\n") << true << 50;
     QTest::newRow("any case, blanks around") << QByteArray("power= Hamlib \n") << true << 100;
     QTest::newRow("cat") << QByteArray("power=cat\n") << false << 100;
-    QTest::newRow("a word it does not know: as written") << QByteArray("power=icom\n") << false << 100;
-    QTest::newRow("full power 0 is 1 W") << QByteArray("fullPowerW=0\n") << false << 1;
-    QTest::newRow("full power no number") << QByteArray("fullPowerW=lots\n") << false << 100;
-    QTest::newRow("full power too high") << QByteArray("fullPowerW=99999999\n") << false
-                                         << RigServerConfig::MaxFullPowerW;
+    QTest::newRow("full power at its highest")
+        << QByteArray("fullPowerW=100000\n") << false << RigServerConfig::MaxFullPowerW;
 }
 
 void tst_RigctldProtocol::configPowerCommands()

@@ -55,6 +55,7 @@ private slots:
     void refusesAModelThatMatchesNothing();
     void reportsAFailedSave();
     void showsWhyTheRigIsOffline();
+    void showsWhyTheSettingsFileIsRefused();
     void offersHamlibPowerOnlyWhereTheRigCan_data();
     void offersHamlibPowerOnlyWhereTheRigCan();
     void appliesHamlibPowerChosenWithAClick();
@@ -213,6 +214,28 @@ void tst_RigServerDialog::showsWhyTheRigIsOffline()
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("status"))->text(),
                               RigctldDiagnosis::nothingAnswers(config.host, config.port), 10000);
+}
+
+// Port 0 in the file: the window names the key and the value, and the rig stays offline.
+void tst_RigServerDialog::showsWhyTheSettingsFileIsRefused()
+{
+    const QString path = m_dir->filePath(QStringLiteral("refused.ini"));
+    RigctldServer::Options options;
+    options.configPath = path;
+    options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+        return std::make_unique<RigServerDialog>(server);
+    };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[rigctld]\nport=0\n");
+    file.close();
+    m_server = std::make_unique<RigctldServer>(options);
+    m_server->connectToServer();
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    const QString text = window->findChild<QLabel*>(QStringLiteral("status"))->text();
+    QVERIFY2(text.contains(QStringLiteral("[rigctld] port=0")) && text.contains(QStringLiteral("stays offline")),
+             qPrintable(text));
 }
 
 void tst_RigServerDialog::offersHamlibPowerOnlyWhereTheRigCan_data()
