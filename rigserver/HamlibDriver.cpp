@@ -85,8 +85,7 @@ quint64 HamlibDriver::setVfos(Vfo rx, Vfo tx)
 {
     const QByteArray rxName = RigStateMapping::vfoName(rx);
     m_link.send(RigctldCommands::setVfo(rxName), {});
-    return m_link.send(RigctldCommands::setSplit(m_link.vfoMode(), rxName, rx != tx, RigStateMapping::vfoName(tx)),
-                       {});
+    return m_link.send(RigctldCommands::setSplit(m_link.vfoMode(), rxName, rx != tx, RigStateMapping::vfoName(tx)), {});
 }
 
 quint64 HamlibDriver::setTransmitVfo(Vfo rx, Vfo tx)

@@ -95,9 +95,8 @@ void KenwoodCatDriver::settleRound(PollRound& round, const RigReading& lastRepor
     m_lastModeDigit = m_modeDigit;
     // Hamlib's name is exact while it fits the rig's digit; when it does not, Hamlib
     // answered from its cache and the digit's own name holds.
-    const QByteArray name = KenwoodCat::modeFitsDigit(m_hamlibModeName, m_modeDigit)
-                                ? m_hamlibModeName
-                                : KenwoodCat::modeName(m_modeDigit);
+    const QByteArray name =
+        KenwoodCat::modeFitsDigit(m_hamlibModeName, m_modeDigit) ? m_hamlibModeName : KenwoodCat::modeName(m_modeDigit);
     round.reading.rigMode = RigStateMapping::rigModeFromName(name);
 }
 

@@ -1,6 +1,7 @@
 #include "rigserver/RigServerDialog.h"
 
 #include "platform/ErrorReporter.h"
+#include "rigserver/KenwoodCat.h"
 #include "rigserver/RigctldServer.h"
 #include "rigserver/SerialDevices.h"
 
@@ -283,6 +284,11 @@ bool RigServerDialog::apply()
                                      MessageBoxes::Icon::Error);
         return false;
     }
+    {
+        // The box shows the entry applied, not what was typed to find it.
+        const QSignalBlocker blocker(m_model);
+        m_model->setCurrentIndex(m_model->findData(model));
+    }
     RigServerConfig config;
     config.rigModel = model;
     config.device = m_device->currentText().trimmed();
@@ -324,7 +330,7 @@ void RigServerDialog::checkPowerCaps()
     const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
     if (rigctl.isEmpty())
         return showPowerCaps({});
-    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(m_model->currentText()));
+    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(modelName(model)));
     m_powerHamlib->setEnabled(false);
     updatePowerControls();
     m_capsProcess = new QProcess(this);
@@ -354,7 +360,8 @@ void RigServerDialog::powerCapsRead()
 
 void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
 {
-    const QString rig = m_model->currentText().trimmed();
+    const QString rig = modelName(m_capsModel);
+    const bool kenwood = KenwoodCat::isKenwoodBackend(m_capsModel);
     m_caps = caps;
     if (!caps.known) {
         setPowerCapsText(QStringLiteral("Whether Hamlib can set the power of %1 could not be told "
@@ -362,11 +369,23 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
                              .arg(rig));
         m_powerHamlib->setEnabled(true);
     } else if (!caps.hamlibPowerWorks()) {
-        setPowerCapsText(QStringLiteral("Hamlib cannot read and set the RF power level of %1: power commands go "
-                                        "to the rig as written.")
-                             .arg(rig));
+        setPowerCapsText(kenwood ? QStringLiteral("Hamlib cannot read and set the RF power level of %1: power "
+                                                  "commands go to the rig as written.")
+                                       .arg(rig)
+                                 : QStringLiteral("Hamlib cannot read and set the RF power level of %1, and the "
+                                                  "rig does not take the power commands as written: the power "
+                                                  "presets will not work on this rig.")
+                                       .arg(rig));
         m_powerHamlib->setEnabled(false);
         m_powerCat->setChecked(true);
+    } else if (kenwood) {
+        // Hamlib 4.5's Kenwood backend sets the level by first sending the rig's lowest and
+        // highest power ("PC000;", "PC255;") and reads the highest back as 0.
+        setPowerCapsText(QStringLiteral("%1 takes the power commands as written; keep them so. Through Hamlib, "
+                                        "its power swings to 0 and to full before each setting, and full power "
+                                        "reads as 0 W.")
+                             .arg(rig));
+        m_powerHamlib->setEnabled(true);
     } else {
         setPowerCapsText(
             caps.convertsToWatts
@@ -375,8 +394,17 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
                                  "watts, the full power below counts.")
                       .arg(rig));
         m_powerHamlib->setEnabled(true);
+        // The rig does not take the panel's power commands as written: through Hamlib they work.
+        if (m_capsModel != m_server.config().rigModel)
+            m_powerHamlib->setChecked(true);
     }
     updatePowerControls();
+}
+
+QString RigServerDialog::modelName(int model) const
+{
+    const int index = m_model->findData(model);
+    return index >= 0 ? m_model->itemText(index) : QStringLiteral("model %1").arg(model);
 }
 
 void RigServerDialog::setPowerCapsText(const QString& text)

@@ -65,6 +65,8 @@ private:
     // The model the text names: an entry's label, a model number, or the one entry whose
     // label contains the text; 0 when it names none.
     int modelFromText(const QString& text) const;
+    // The label of the model's entry ("Icom IC-7300"), or "model N" when the list has none.
+    QString modelName(int model) const;
     void selectSpeed(int speed);
     void updateStatus();
     // Asks Hamlib what the model now named can do with its RF power level (once per model).
