@@ -118,7 +118,9 @@ void TestRigsimPty::garbageEndsInTerminator()
     QCOMPARE(noise.indexOf(';'), 13); // as long as the reply it replaces
 
     // The rig took the set all the same.
-    QCOMPARE(simulator.state(), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"));
+    QCOMPARE(
+        simulator.state(),
+        QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
     QVERIFY(simulator.controlOk("garbage off"));
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
@@ -133,7 +135,9 @@ void TestRigsimPty::silentRigStillTakesCommands()
 
     QVERIFY(line.send("FB00007010000;FR1;ID;"));
     // The control answer comes after the simulator handled what was already on the line.
-    QCOMPARE(simulator.state(), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050"));
+    QCOMPARE(
+        simulator.state(),
+        QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
     QVERIFY(simulator.controlOk("silent off"));
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
