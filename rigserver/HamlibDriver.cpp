@@ -26,7 +26,14 @@ void HamlibDriver::startRound(PollRound& round, PollRequests& requests)
     if (round.probe)
         return;
     requests.ask(freq(Vfo::B), takeFreq(Vfo::B));
-    requests.ask(RigctldCommands::getVfo(), [&requests](PollRound& round, const RigctldReply& reply) {
+    requests.ask(RigctldCommands::getVfo(), [this, &requests](PollRound& round, const RigctldReply& reply) {
+        // Hamlib 4.5's IC-7300 backend cannot read which VFO receives ("Feature not
+        // available"): it is the one last selected through this server (A at first).
+        if (reply.answered && (reply.result == HamlibNotAvailable || reply.result == HamlibNotImplemented)) {
+            requests.heard();
+            round.reading.rx = m_selectedRx;
+            return;
+        }
         if (!reply.ok())
             return requests.fail(round, reply);
         requests.heard();
@@ -73,6 +80,7 @@ quint64 HamlibDriver::writeFreq(Vfo vfo, std::int32_t freqHz, const RigReading& 
 
 quint64 HamlibDriver::selectVfo(Vfo rx, Vfo tx)
 {
+    m_selectedRx = rx;
     quint64 id = m_link.send(RigctldCommands::setVfo(RigStateMapping::vfoName(rx)), {});
     if (tx != rx)
         id = m_link.send(RigctldCommands::setSplit(m_link.vfoMode(), RigStateMapping::vfoName(rx), true,
@@ -83,6 +91,7 @@ quint64 HamlibDriver::selectVfo(Vfo rx, Vfo tx)
 
 quint64 HamlibDriver::setVfos(Vfo rx, Vfo tx)
 {
+    m_selectedRx = rx;
     const QByteArray rxName = RigStateMapping::vfoName(rx);
     m_link.send(RigctldCommands::setVfo(rxName), {});
     return m_link.send(RigctldCommands::setSplit(m_link.vfoMode(), rxName, rx != tx, RigStateMapping::vfoName(tx)), {});

@@ -19,6 +19,11 @@ public:
     quint64 writeMode(const QByteArray& name) override;
 
 private:
+    // Hamlib's error codes for a feature the backend lacks.
+    static constexpr int HamlibNotImplemented = -4;
+    static constexpr int HamlibNotAvailable = -11;
+
     RigctldLink& m_link;
-    bool m_splitOn = false; // what the round's split read said
+    bool m_splitOn = false;    // what the round's split read said
+    Vfo m_selectedRx = Vfo::A; // the VFO last selected, for backends that cannot read it
 };

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<QProcess> m_rigsim;
     std::unique_ptr<QProcess> m_rigctld;
     QString m_rigsimDevice;
+    QString m_rigsimName; // the dialect it speaks
     QString m_rigctldDevice;
     QString m_rigsimPath;
     QString m_rigctldPath;
