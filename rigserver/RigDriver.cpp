@@ -1,5 +1,6 @@
 #include "rigserver/RigDriver.h"
 
+#include "rigserver/Ft991CatDriver.h"
 #include "rigserver/HamlibDriver.h"
 #include "rigserver/KenwoodCat.h"
 #include "rigserver/KenwoodCatDriver.h"
@@ -8,5 +9,7 @@ std::unique_ptr<RigDriver> RigDriver::forModel(int hamlibModel, RigctldLink& lin
 {
     if (KenwoodCat::isKenwoodBackend(hamlibModel))
         return std::make_unique<KenwoodCatDriver>(link);
+    if (hamlibModel == Ft991CatDriver::Model)
+        return std::make_unique<Ft991CatDriver>(link);
     return std::make_unique<HamlibDriver>(link);
 }

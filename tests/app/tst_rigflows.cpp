@@ -180,15 +180,10 @@ void TestRigFlows::stepsSplitAndVfos()
     QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("1.000 Hz"), kTimeoutMs);
     QCOMPARE(label(form, "Label6")->text(), QString(" 7.075.00"));
     QCOMPARE(textColor(label(form, "Label1")), kRed);
-    QEXPECT_FAIL("ft991a", "Hamlib 4.5's FT-991 backend sets VFO A's mode (MD0) whichever VFO is selected", Continue);
     QTRY_VERIFY2_WITH_TIMEOUT(s.state().contains("freq-a=7074000 freq-b=7075000 rx=a tx=b mode-a=2 mode-b=2"),
                               s.state().constData(), kTimeoutMs);
     if (rig.dataModes)
         QCOMPARE(stateValue(s.state(), "data-b"), QByteArray("1"));
-    // Hamlib 4.5's FT-991 backend sends no VFO select and sets VFO A's mode whichever VFO is
-    // selected: the rest of the flow needs a driver of the FT-991A's own, not built yet.
-    if (QByteArray(rig.name) == "ft991a")
-        return;
 
     // A step in split moves the transmitting VFO.
     QTest::mouseClick(button(form, "Button11"), Qt::LeftButton);
@@ -280,7 +275,8 @@ void TestRigFlows::powerPresetsAndBar()
     // Turned on the rig, the bar follows.
     QVERIFY(s.control("power 25"));
     QTRY_VERIFY2_WITH_TIMEOUT(form.power().GetCurrentPwr() == "025",
-                              (form.power().GetCurrentPwr() + " | " + s.state() + " | " + s.sim->log().replace("IF;\nFB;\n", "").replace("IF;\nFA;\n", "").right(300))
+                              (form.power().GetCurrentPwr() + " | " + s.state() + " | "
+                               + s.sim->log().replace("IF;\nFB;\n", "").replace("IF;\nFA;\n", "").right(300))
                                   .constData(),
                               kTimeoutMs);
     QCOMPARE(s.boxes.texts(), QStringList());

@@ -1,5 +1,6 @@
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
+#include "rigserver/Ft991CatDriver.h"
 #include "rigserver/KenwoodCat.h"
 #include "rigserver/RfPowerCommand.h"
 #include "rigserver/RigCache.h"
@@ -90,6 +91,8 @@ private slots:
     void rfPowerCommand();
     void rfPowerReply_data();
     void rfPowerReply();
+    void ft991Modes_data();
+    void ft991Modes();
     void queryIsNeverTakenForASet_data();
     void queryIsNeverTakenForASet();
     void rigPowerCaps_data();
@@ -647,6 +650,30 @@ void tst_RigctldProtocol::rfPowerReply()
     QFETCH(int, watts);
     QFETCH(QByteArray, reply);
     QCOMPARE(RfPowerCommand::read(query, replyLength, ";").reply(watts), reply);
+}
+
+void tst_RigctldProtocol::ft991Modes_data()
+{
+    QTest::addColumn<char>("character");
+    QTest::addColumn<QByteArray>("name"); // as read; written back as the same character
+    QTest::newRow("USB") << '2' << QByteArray("USB");
+    QTest::newRow("DATA-USB") << 'C' << QByteArray("PKTUSB");
+    QTest::newRow("DATA-LSB") << '8' << QByteArray("PKTLSB");
+    QTest::newRow("DATA-FM") << 'A' << QByteArray("FM-D");
+    QTest::newRow("RTTY-USB") << '9' << QByteArray("RTTYR");
+    QTest::newRow("C4FM") << 'E' << QByteArray("C4FM");
+}
+
+void tst_RigctldProtocol::ft991Modes()
+{
+    QFETCH(char, character);
+    QFETCH(QByteArray, name);
+    QCOMPARE(Ft991CatDriver::modeName(character), name);
+    QCOMPARE(Ft991CatDriver::modeCharacter(name), character);
+    QVERIFY(RigStateMapping::rigModeFromName(name) != 0);
+    QCOMPARE(Ft991CatDriver::modeCharacter("PKTFM"), 'A'); // the older name of DATA-FM
+    QCOMPARE(Ft991CatDriver::modeCharacter("SAM"), char(0));
+    QCOMPARE(Ft991CatDriver::modeName('Z'), QByteArray());
 }
 
 void tst_RigctldProtocol::queryIsNeverTakenForASet_data()
