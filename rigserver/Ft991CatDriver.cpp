@@ -47,9 +47,9 @@ struct ModeCharacter {
 };
 // As Hamlib 4.5 names them; the first entry of a character is the name read.
 const ModeCharacter modeCharacters[] = {
-    {'1', "LSB"},    {'2', "USB"},  {'3', "CW"},   {'4', "FM"},    {'5', "AM"},     {'6', "RTTY"},
-    {'7', "CWR"},    {'8', "PKTLSB"}, {'9', "RTTYR"}, {'A', "FM-D"}, {'A', "PKTFM"}, {'B', "FMN"},
-    {'C', "PKTUSB"}, {'D', "AMN"},  {'E', "C4FM"},
+    {'1', "LSB"},   {'2', "USB"}, {'3', "CW"},     {'4', "FM"},    {'5', "AM"},
+    {'6', "RTTY"},  {'7', "CWR"}, {'8', "PKTLSB"}, {'9', "RTTYR"}, {'A', "FM-D"},
+    {'A', "PKTFM"}, {'B', "FMN"}, {'C', "PKTUSB"}, {'D', "AMN"},   {'E', "C4FM"},
 };
 
 } // namespace
@@ -114,8 +114,7 @@ quint64 Ft991CatDriver::sendRaw(const QByteArray& catBytes)
 
 quint64 Ft991CatDriver::writeFreq(Vfo vfo, std::int32_t freqHz, const RigReading&)
 {
-    return sendRaw(QByteArray(vfo == Vfo::B ? "FB" : "FA") + QByteArray::number(freqHz).rightJustified(9, '0')
-                   + ';');
+    return sendRaw(QByteArray(vfo == Vfo::B ? "FB" : "FA") + QByteArray::number(freqHz).rightJustified(9, '0') + ';');
 }
 
 quint64 Ft991CatDriver::selectVfo(Vfo rx, Vfo tx)
