@@ -111,6 +111,13 @@ QByteArray ControlChannel::apply(const QByteArray& verb, const QByteArray& argum
         m_rig.setDataOf(verb == "data-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, data);
         return {};
     }
+    if (verb == "echo") {
+        bool echo = false;
+        if (!parseSwitch(argument, echo))
+            return "expected on or off";
+        m_rig.setUsbEcho(echo);
+        return {};
+    }
     if (verb == "ptt") {
         bool transmitting = false;
         if (!parseSwitch(argument, transmitting))

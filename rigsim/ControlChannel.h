@@ -13,9 +13,10 @@
 //   silent on|off    garbage on|off    slow <ms>
 //   freq-a <hz>      freq-b <hz>       rx a|b     tx a|b
 //   mode <n>         mode-a <n>        mode-b <n>  power <nnn>   state
-//   data-a on|off    data-b on|off     ptt on|off
+//   data-a on|off    data-b on|off     ptt on|off   echo on|off
 //   (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R;
-//   data: the VFO's data mode, USB-D and the like, on the rigs that have one)
+//   data: the VFO's data mode, USB-D and the like, on the rigs that have one;
+//   echo: the IC-7300's echo of each command on its USB port, on at start)
 class ControlChannel {
 public:
     ControlChannel(SimulatedRig& rig, FaultMode& faults);

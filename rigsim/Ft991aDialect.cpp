@@ -27,14 +27,20 @@ struct ModeCharacter {
 };
 // The first entry for a mode and data flag is the one the rig reports.
 constexpr ModeCharacter modeCharacters[] = {
-    {'1', SimulatedRig::Lsb, false},        {'2', SimulatedRig::Usb, false},
-    {'3', SimulatedRig::Cw, false},         {'4', SimulatedRig::Fm, false},
-    {'5', SimulatedRig::Am, false},         {'6', SimulatedRig::Fsk, false},
-    {'7', SimulatedRig::CwReverse, false},  {'8', SimulatedRig::Lsb, true},
-    {'9', SimulatedRig::FskReverse, false}, {'A', SimulatedRig::Fm, true},
+    {'1', SimulatedRig::Lsb, false},
+    {'2', SimulatedRig::Usb, false},
+    {'3', SimulatedRig::Cw, false},
+    {'4', SimulatedRig::Fm, false},
+    {'5', SimulatedRig::Am, false},
+    {'6', SimulatedRig::Fsk, false},
+    {'7', SimulatedRig::CwReverse, false},
+    {'8', SimulatedRig::Lsb, true},
+    {'9', SimulatedRig::FskReverse, false},
+    {'A', SimulatedRig::Fm, true},
     {'C', SimulatedRig::Usb, true},
     // FM-N, AM-N and C4FM are kept as FM and AM.
-    {'B', SimulatedRig::Fm, false},         {'D', SimulatedRig::Am, false},
+    {'B', SimulatedRig::Fm, false},
+    {'D', SimulatedRig::Am, false},
     {'E', SimulatedRig::Fm, false},
 };
 
@@ -65,16 +71,16 @@ bool Ft991aDialect::modeFromCharacter(char character, int& mode, bool& data)
 QByteArray Ft991aDialect::infoReply(const QByteArray& name, SimulatedRig::Vfo vfo) const
 {
     QByteArray reply = name;
-    reply += "001";                                                   // memory channel
-    reply += zeroPadded(m_rig.freqHz(vfo), 9);                        // frequency
-    reply += "+0000";                                                 // clarifier offset
-    reply += "0";                                                     // receive clarifier off
-    reply += "0";                                                     // transmit clarifier off
-    reply += modeCharacter(m_rig.modeOf(vfo), m_rig.dataOf(vfo));     // mode
-    reply += "0";                                                     // VFO, not memory
-    reply += "0";                                                     // tone off
-    reply += "00";                                                    // fixed
-    reply += "0";                                                     // simplex
+    reply += "001";                                               // memory channel
+    reply += zeroPadded(m_rig.freqHz(vfo), 9);                    // frequency
+    reply += "+0000";                                             // clarifier offset
+    reply += "0";                                                 // receive clarifier off
+    reply += "0";                                                 // transmit clarifier off
+    reply += modeCharacter(m_rig.modeOf(vfo), m_rig.dataOf(vfo)); // mode
+    reply += "0";                                                 // VFO, not memory
+    reply += "0";                                                 // tone off
+    reply += "00";                                                // fixed
+    reply += "0";                                                 // simplex
     reply += ";";
     return reply;
 }

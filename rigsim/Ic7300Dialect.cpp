@@ -15,8 +15,8 @@ struct ModeCode {
     char civ;
 };
 constexpr ModeCode modeCodes[] = {
-    {SimulatedRig::Lsb, 0x00}, {SimulatedRig::Usb, 0x01},       {SimulatedRig::Am, 0x02},
-    {SimulatedRig::Cw, 0x03},  {SimulatedRig::Fsk, 0x04},       {SimulatedRig::Fm, 0x05},
+    {SimulatedRig::Lsb, 0x00},       {SimulatedRig::Usb, 0x01},        {SimulatedRig::Am, 0x02},
+    {SimulatedRig::Cw, 0x03},        {SimulatedRig::Fsk, 0x04},        {SimulatedRig::Fm, 0x05},
     {SimulatedRig::CwReverse, 0x07}, {SimulatedRig::FskReverse, 0x08},
 };
 
@@ -102,7 +102,7 @@ QByteArray Ic7300Dialect::logLine(const QByteArray& command) const
 QByteArray Ic7300Dialect::handle(const QByteArray& command)
 {
     // The echo of whatever arrived, framed or not, as the USB port gives it.
-    QByteArray reply = command;
+    QByteArray reply = m_rig.usbEcho() ? command : QByteArray();
     const qsizetype start = command.indexOf(QByteArray(2, preamble));
     if (start < 0 || !command.endsWith(endOfFrame))
         return reply;
@@ -183,8 +183,8 @@ QByteArray Ic7300Dialect::answer(const QByteArray& body)
             return {};
         if (data.size() == 1) {
             // The level last set, while the power is still what it set; the rig keeps the level.
-            const int level = wattsFromLevel(m_powerLevel) == m_rig.power() ? m_powerLevel
-                                                                            : levelFromWatts(m_rig.power());
+            const int level =
+                wattsFromLevel(m_powerLevel) == m_rig.power() ? m_powerLevel : levelFromWatts(m_rig.power());
             return body + char(bcdByte(level / 100)) + char(bcdByte(level % 100));
         }
         if (data.size() == 3) {
@@ -231,7 +231,7 @@ QByteArray Ic7300Dialect::answer(const QByteArray& body)
             return ok;
         }
         return {};
-    case 0x25: // frequency of the selected (00) or the unselected (01) VFO
+    case 0x25:   // frequency of the selected (00) or the unselected (01) VFO
     case 0x26: { // mode, data mode and filter of the selected (00) or the unselected (01) VFO
         if (data.isEmpty() || uchar(data[0]) > 0x01)
             return {};
@@ -249,8 +249,8 @@ QByteArray Ic7300Dialect::answer(const QByteArray& body)
 
 QByteArray Ic7300Dialect::frequencyCommand(char command, SimulatedRig::Vfo vfo, const QByteArray& data)
 {
-    const QByteArray prefix = command == 0x25 ? QByteArray(1, command) + char(vfo == m_rig.rxVfo() ? 0 : 1)
-                                              : QByteArray(1, command);
+    const QByteArray prefix =
+        command == 0x25 ? QByteArray(1, command) + char(vfo == m_rig.rxVfo() ? 0 : 1) : QByteArray(1, command);
     if (data.isEmpty())
         return command == 0x05 ? QByteArray() : prefix + frequencyBytes(m_rig.freqHz(vfo));
     const qint64 freqHz = data.size() == 5 ? frequencyFromBytes(data) : -1;

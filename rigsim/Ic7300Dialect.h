@@ -9,7 +9,8 @@
 // significant first; the RF power level as 4 BCD digits, 0000-0255 for 0-100 W.
 //
 // The rig's USB port echoes each frame it receives back before its answer, as the rig does
-// by default; frames for another address are echoed and otherwise ignored.
+// by default (unless the rig's usbEcho() is off); frames for another address are echoed and
+// otherwise ignored.
 //
 // The selected VFO is the receiving one; in split the other VFO transmits.
 class Ic7300Dialect : public RigDialect {

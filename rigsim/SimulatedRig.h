@@ -39,6 +39,9 @@ public:
     int power() const { return m_power; }
     bool split() const { return m_rxVfo != m_txVfo; }
     bool transmitting() const { return m_transmitting; }
+    // Whether a rig that echoes commands on its USB port (the IC-7300's "CI-V USB Echo Back",
+    // on as delivered) does so.
+    bool usbEcho() const { return m_usbEcho; }
 
     // The setters return false (and change nothing) for a value the rig could not hold.
     bool setFreqHz(Vfo vfo, qint64 freqHz);
@@ -51,6 +54,7 @@ public:
     void setDataOf(Vfo vfo, bool data) { (vfo == VfoA ? m_dataA : m_dataB) = data; }
     bool setPower(int power);
     void setTransmitting(bool on) { m_transmitting = on; }
+    void setUsbEcho(bool on) { m_usbEcho = on; }
 
 private:
     qint64 m_freqAHz = defaultFreqAHz;
@@ -63,4 +67,5 @@ private:
     bool m_dataB = false;
     int m_power = defaultPower;
     bool m_transmitting = false;
+    bool m_usbEcho = true;
 };

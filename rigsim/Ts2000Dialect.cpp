@@ -28,20 +28,20 @@ QByteArray Ts2000Dialect::infoReply() const
 {
     QByteArray reply = "IF";
     reply += zeroPadded(m_rig.freqHz(m_rig.rxVfo()), 11);
-    reply += "     ";                                  // frequency step (blank on this rig)
-    reply += "+0000";                                  // RIT/XIT offset
-    reply += "0";                                      // RIT off
-    reply += "0";                                      // XIT off
-    reply += "0";                                      // memory bank
-    reply += "00";                                     // memory channel
-    reply += m_rig.transmitting() ? "1" : "0";         // transmitting or receiving
-    reply += QByteArray::number(m_rig.mode());         // operating mode
-    reply += QByteArray::number(m_rig.rxVfo());        // function: the receive VFO
-    reply += "0";                                      // scan off
-    reply += m_rig.split() ? "1" : "0";                // split
-    reply += "0";                                      // tone off
-    reply += "00";                                     // tone number
-    reply += "0";                                      // shift
+    reply += "     ";                           // frequency step (blank on this rig)
+    reply += "+0000";                           // RIT/XIT offset
+    reply += "0";                               // RIT off
+    reply += "0";                               // XIT off
+    reply += "0";                               // memory bank
+    reply += "00";                              // memory channel
+    reply += m_rig.transmitting() ? "1" : "0";  // transmitting or receiving
+    reply += QByteArray::number(m_rig.mode());  // operating mode
+    reply += QByteArray::number(m_rig.rxVfo()); // function: the receive VFO
+    reply += "0";                               // scan off
+    reply += m_rig.split() ? "1" : "0";         // split
+    reply += "0";                               // tone off
+    reply += "00";                              // tone number
+    reply += "0";                               // shift
     reply += ";";
     return reply;
 }

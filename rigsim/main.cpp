@@ -14,7 +14,8 @@
 //                   text commands as received (with their ';'), CI-V frames in hex
 //   --silent        answer nothing
 //   --slow MS       delay each answer by MS milliseconds
-//   --garbage       answer every command (sets too) with noise ending in ';'
+//   --garbage       answer every command (sets too) with noise ending in the dialect's
+//                   terminator (';', or FDh for CI-V)
 //   --freq-a HZ     VFO A frequency at start (default 14074000)
 //   --freq-b HZ     VFO B frequency at start (default 14076000)
 //   --power NNN     transmit power at start in watts, 0-999 (default 050), as the TS-2000's
@@ -28,6 +29,7 @@
 //                   4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)     power <nnn>
 //   data-a on|off   data-b on|off    (the VFO's data mode: USB-D and the like)
 //   ptt on|off      (the transmitter keyed, as by the microphone)
+//   echo on|off     (the IC-7300's echo of each command on its USB port; on at start)
 //   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode-a=<n> mode-b=<n> power=<nnn>
 //                   data-a=0|1 data-b=0|1 ptt=0|1" on one line, then "ok"
 // When stdin is a pipe and it closes (the program that started the simulator has gone), the
@@ -80,7 +82,7 @@ int main(int argc, char* argv[])
                        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
                        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
                        "  rx a|b, tx a|b, mode <n>, mode-a <n>, mode-b <n>, power <nnn>,\n"
-                       "  data-a on|off, data-b on|off, ptt on|off,\n"
+                       "  data-a on|off, data-b on|off, ptt on|off, echo on|off (IC-7300),\n"
                        "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode-a=.. mode-b=.. power=..\n"
                        "  data-a=.. data-b=.. ptt=.., then ok).\n"
                        "Exits when stdin is a pipe and it closes."));

@@ -46,6 +46,17 @@ void TestControlChannel::changesState_data()
         << QByteArray("  power   100 \r") << QByteArray("ok")
         << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0");
 
+    QTest::newRow("data mode of VFO A")
+        << QByteArray("data-a on") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=1 data-b=0 ptt=0");
+    QTest::newRow("data mode of VFO B")
+        << QByteArray("data-b on") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=1 ptt=0");
+    QTest::newRow("transmit") << QByteArray("ptt on") << QByteArray("ok")
+                              << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 "
+                                            "data-a=0 data-b=0 ptt=1");
+    QTest::newRow("receive") << QByteArray("ptt off") << QByteArray("ok") << start;
+
     QTest::newRow("unknown") << QByteArray("volume 3") << QByteArray("error: unknown command volume") << start;
     QTest::newRow("no value") << QByteArray("freq-a") << QByteArray("error: expected a command and one value: freq-a")
                               << start;
@@ -57,6 +68,8 @@ void TestControlChannel::changesState_data()
     QTest::newRow("bad mode") << QByteArray("mode 8") << QByteArray("error: expected a mode number 1-7 or 9") << start;
     QTest::newRow("huge mode") << QByteArray("mode 4294967298") << QByteArray("error: expected a mode number 1-7 or 9")
                                << start;
+    QTest::newRow("bad data switch") << QByteArray("data-a 1") << QByteArray("error: expected on or off") << start;
+    QTest::newRow("bad ptt switch") << QByteArray("ptt yes") << QByteArray("error: expected on or off") << start;
     QTest::newRow("power too large") << QByteArray("power 1000") << QByteArray("error: expected a power value 0-999")
                                      << start;
 }

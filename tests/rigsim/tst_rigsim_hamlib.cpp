@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    static constexpr int answerTimeoutMs = 15000;
+    static constexpr int answerTimeoutMs = 20000;
     QTcpSocket m_socket;
 };
 
@@ -99,6 +99,7 @@ private slots:
     void rigctlCommands();
     void rigctldOnEachRig_data();
     void rigctldOnEachRig();
+    void logsEveryCommand_data();
     void logsEveryCommand();
     void faultModes_data();
     void faultModes();
@@ -307,8 +308,34 @@ void TestRigsimHamlib::rigctldOnEachRig()
     QCOMPARE(station.state(), state);
 }
 
+void TestRigsimHamlib::logsEveryCommand_data()
+{
+    QTest::addColumn<QByteArray>("rig");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QByteArray>("firstLine");
+    // Lines the log holds, in this order (not necessarily next to each other).
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    using Lines = QList<QByteArray>;
+    QTest::newRow("ts2000") << QByteArray("ts2000") << QStringList{"F", "14075000", "W", "EX048;", ";"}
+                            << QByteArray("ID;") // Hamlib identifies the rig first
+                            << Lines{"FA00014075000;", "EX048;"};
+    // Hamlib first asks the IC-7300's frequency to learn whether the rig echoes, and sets the
+    // frequency of the selected VFO with 25h.
+    QTest::newRow("ic7300") << QByteArray("ic7300") << QStringList{"F", "14075000", "T", "1"}
+                            << QByteArray("FE FE 94 E0 03 FD")
+                            << Lines{"FE FE 94 E0 25 00 00 50 07 14 00 FD", "FE FE 94 E0 1C 00 01 FD"};
+    QTest::newRow("ft991a") << QByteArray("ft991a") << QStringList{"F", "14075000", "T", "1"} << QByteArray("AI;")
+                            << Lines{"ID;", "FA014075000;", "TX1;"};
+}
+
 void TestRigsimHamlib::logsEveryCommand()
 {
+    QFETCH(QByteArray, rig);
+    QFETCH(QStringList, commands);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QList<QByteArray>, lines);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString logPath = dir.filePath(QStringLiteral("commands.log"));
@@ -318,50 +345,69 @@ void TestRigsimHamlib::logsEveryCommand()
         earlier.write("earlier line\n");
     }
 
-    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), logPath);
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), logPath, {"--rig", QString::fromLatin1(rig)});
     QVERIFY(simulator.ready());
-    const RigctlRun run = runRigctl(simulator.device(), {"F", "14075000", "W", "EX048;", ";"});
+    const RigctlRun run = runRigctl(simulator.device(), commands, rig);
     QCOMPARE(run.exitCode, 0);
 
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = log.readAll().split('\n');
-    QCOMPARE(lines.value(0), QByteArray("earlier line")); // appended, not replaced
-    QCOMPARE(lines.value(1), QByteArray("ID;"));          // Hamlib identifies the rig first
-    QVERIFY(lines.contains("FA00014075000;"));
-    QVERIFY(lines.indexOf("EX048;") > lines.indexOf("FA00014075000;"));
+    const QList<QByteArray> logged = log.readAll().split('\n');
+    QCOMPARE(logged.value(0), QByteArray("earlier line")); // appended, not replaced
+    QCOMPARE(logged.value(1), firstLine);
+    qsizetype from = 0;
+    for (const QByteArray& line : lines) {
+        from = logged.indexOf(line, from);
+        QVERIFY2(from > 0, line.constData());
+    }
 }
 
 void TestRigsimHamlib::faultModes_data()
 {
+    QTest::addColumn<QByteArray>("rig");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("onLine");
     QTest::addColumn<QByteArray>("offLine");
 
-    QTest::newRow("silent at start") << QStringList{"--silent"} << QByteArray() << QByteArray("silent off");
-    QTest::newRow("silent at run time") << QStringList{} << QByteArray("silent on") << QByteArray("silent off");
-    QTest::newRow("garbage at start") << QStringList{"--garbage"} << QByteArray() << QByteArray("garbage off");
-    QTest::newRow("garbage at run time") << QStringList{} << QByteArray("garbage on") << QByteArray("garbage off");
+    const QByteArray ts2000 = "ts2000";
+    QTest::newRow("silent at start") << ts2000 << QStringList{"--silent"} << QByteArray() << QByteArray("silent off");
+    QTest::newRow("silent at run time") << ts2000 << QStringList{} << QByteArray("silent on")
+                                        << QByteArray("silent off");
+    QTest::newRow("garbage at start") << ts2000 << QStringList{"--garbage"} << QByteArray()
+                                      << QByteArray("garbage off");
+    QTest::newRow("garbage at run time") << ts2000 << QStringList{} << QByteArray("garbage on")
+                                         << QByteArray("garbage off");
+    // Hamlib takes half a minute to give up on a silent IC-7300 or FT-991A; noise is quicker.
+    QTest::newRow("IC-7300 garbage") << QByteArray("ic7300") << QStringList{} << QByteArray("garbage on")
+                                     << QByteArray("garbage off");
+    QTest::newRow("FT-991A garbage") << QByteArray("ft991a") << QStringList{} << QByteArray("garbage on")
+                                     << QByteArray("garbage off");
 }
 
 void TestRigsimHamlib::faultModes()
 {
+    QFETCH(QByteArray, rig);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, onLine);
     QFETCH(QByteArray, offLine);
 
-    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(), QStringList(arguments));
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(),
+                         QStringList(arguments) << QStringLiteral("--rig") << QString::fromLatin1(rig));
     QVERIFY(simulator.ready());
     if (!onLine.isEmpty())
         QVERIFY(simulator.controlOk(onLine));
 
-    const RigctlRun failed = runRigctl(simulator.device(), {"f"});
-    QVERIFY(failed.exitCode != 0);
+    // rigctl fails to open the TS-2000; it opens the others and says the reading failed.
+    const RigctlRun failed = runRigctl(simulator.device(), {"f"}, rig);
+    if (rig == "ts2000")
+        QVERIFY(failed.exitCode != 0);
+    else
+        QVERIFY(failed.lines.contains("Protocol error"));
     QVERIFY(!failed.lines.contains("14074000"));
 
     // The rig recovers as soon as the fault ends.
     QVERIFY(simulator.controlOk(offLine));
-    const RigctlRun recovered = runRigctl(simulator.device(), {"f"});
+    const RigctlRun recovered = runRigctl(simulator.device(), {"f"}, rig);
     QCOMPARE(recovered.exitCode, 0);
     QCOMPARE(recovered.lines, QList<QByteArray>{"14074000"});
 }

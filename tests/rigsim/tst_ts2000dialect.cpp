@@ -56,6 +56,8 @@ void TestTs2000Dialect::answersFromStartState_data()
     QTest::newRow("identity with parameter") << QByteArray("ID1;") << QByteArray("?;");
     QTest::newRow("auto information 4") << QByteArray("AI4;") << QByteArray("?;");
     QTest::newRow("power off") << QByteArray("PS0;") << QByteArray("?;");
+    QTest::newRow("transmit 2") << QByteArray("TX2;") << QByteArray("?;");
+    QTest::newRow("receive with parameter") << QByteArray("RX0;") << QByteArray("?;");
     QTest::newRow("bytes after command") << QByteArray("FA;\n") << QByteArray("?;");
     QTest::newRow("zero byte") << QByteArray("F\0A;", 4) << QByteArray("?;");
 }
@@ -111,6 +113,12 @@ void TestTs2000Dialect::setsThenReads_data()
     QTest::newRow("menu power seen by the output power")
         << Commands{"EX048075;"} << QByteArray("PC;") << QByteArray("PC075;");
     QTest::newRow("auto information") << Commands{"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
+    QTest::newRow("transmit shows in info")
+        << Commands{"TX;"} << QByteArray("IF;") << QByteArray("IF00014074000     +000000000120000000;");
+    QTest::newRow("transmit from the data input")
+        << Commands{"TX1;"} << QByteArray("IF;") << QByteArray("IF00014074000     +000000000120000000;");
+    QTest::newRow("receive again") << Commands{"TX0;", "RX;"} << QByteArray("IF;")
+                                   << QByteArray("IF00014074000     +000000000020000000;");
     QTest::newRow("info follows receive VFO B") << Commands{"FB00007010000;", "FR1;"} << QByteArray("IF;")
                                                 << QByteArray("IF00007010000     +000000000021000000;");
 }
