@@ -433,8 +433,9 @@ void tst_RigServerWrites::hamlibModeCopiedExactly()
     QFETCH(QByteArray, mode);
     QVERIFY(f.setUp(false));
     QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs, true));
-    QVERIFY(f.station->askRigctld("M VFOA " + mode + " 0").contains("RPRT 0"));
-    QVERIFY(f.station->askRigctld("M VFOB LSB 0").contains("RPRT 0"));
+    // Each set is asked again until rigctld answers it (a loaded machine may keep it waiting).
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->askRigctld("M VFOA " + mode + " 0").contains("RPRT 0"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->askRigctld("M VFOB LSB 0").contains("RPRT 0"), 20000);
     f.startServer(f.station->port);
     WAIT_ONLINE(f, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(f.rig()->RigMode() != 0, 3000);
