@@ -4,7 +4,9 @@
 // receives per second while idle, the server's CPU while idle (30 s), and the largest
 // event-loop stall while the rig is silent, and while the server ends the rigctld and simulated
 // rig it started (at "Apply", at the end, replacing one left behind). Headless: no QApplication.
-// Usage: rigserver-bench <path of kestrune-rigsim> [ends]   ("ends": only the process ends)
+// Usage: rigserver-bench <path of kestrune-rigsim> [--rig ts2000|ic7300|ft991a]
+//        rigserver-bench <path of kestrune-rigsim> ends   (only the process ends)
+// (--rig: the simulated rig's dialect, behind Hamlib's model 2014, 3073 or 1035; default ts2000)
 #include "riglink/RigStates.h"
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigctldServer.h"
@@ -187,19 +189,25 @@ void measureProcessEnds(const QString& rigsimPath, const QString& folder, int ro
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: rigserver-bench <kestrune-rigsim>\n");
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[2] == QStringLiteral("ends")) {
+        QTemporaryDir dir;
+        qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+        measureProcessEnds(arguments[1], dir.path(), 5);
+        return 0;
+    }
+    const QString rig =
+        arguments.size() == 4 && arguments[2] == QStringLiteral("--rig") ? arguments[3] : QStringLiteral("ts2000");
+    const int model = rig == QStringLiteral("ic7300") ? 3073 : rig == QStringLiteral("ft991a") ? 1035 : 2014;
+    if ((arguments.size() != 2 && arguments.size() != 4) || (model == 2014 && rig != QStringLiteral("ts2000"))) {
+        std::fprintf(stderr, "usage: rigserver-bench <kestrune-rigsim> [--rig ts2000|ic7300|ft991a | ends]\n");
         return 2;
     }
     QTemporaryDir dir;
     qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
-    if (argc > 2 && qstrcmp(argv[2], "ends") == 0) {
-        measureProcessEnds(QString::fromLocal8Bit(argv[1]), dir.path(), 5);
-        return 0;
-    }
     const QString logPath = dir.filePath(QStringLiteral("cat.log"));
     QProcess sim;
-    sim.start(QString::fromLocal8Bit(argv[1]), {QStringLiteral("--log"), logPath});
+    sim.start(QString::fromLocal8Bit(argv[1]), {QStringLiteral("--rig"), rig, QStringLiteral("--log"), logPath});
     if (!sim.waitForReadyRead(5000))
         return 1;
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -211,6 +219,7 @@ int main(int argc, char* argv[])
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     RigServerConfig config;
+    config.rigModel = model;
     config.port = probe.serverPort();
     config.startRigctld = false;
     probe.close();
@@ -230,7 +239,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the rig did not come online\n");
         return 1;
     }
-    std::printf("poll interval %d ms, rigctld cache %d ms\n", config.pollIntervalMs, config.rigctldCacheTimeoutMs());
+    std::printf("rig %s (Hamlib model %d), poll interval %d ms, rigctld cache %d ms\n", qPrintable(rig), model,
+                config.pollIntervalMs, config.rigctldCacheTimeoutMs());
 
     const int interval = config.pollIntervalMs;
     print("frequency",
@@ -238,11 +248,13 @@ int main(int argc, char* argv[])
               server, 120, interval, [](int i) { return "freq-a " + QByteArray::number(7000000 + 100 * (i + 1)); },
               [&](int i) { return server.snapshot().freqAHz == 7000000 + 100 * (i + 1); }, control));
     // The receiving VFO alternates (split on and off with it: the transmit VFO stays A).
-    print("VFO",
-          measure(
-              server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
-              [&](int i) { return server.snapshot().vfoState == (i % 2 == 0 ? RigState::VfoBA : RigState::VfoAA); },
-              control));
+    // Hamlib's IC-7300 backend cannot read it: the VFO is the one last selected by the server.
+    if (model != 3073)
+        print("VFO",
+              measure(
+                  server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
+                  [&](int i) { return server.snapshot().vfoState == (i % 2 == 0 ? RigState::VfoBA : RigState::VfoAA); },
+                  control));
     print("split", measure(
                        server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "tx b" : "tx a"); },
                        [&](int i) {

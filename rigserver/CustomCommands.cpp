@@ -24,10 +24,10 @@ void CustomCommands::setPowerCommands(RigServerConfig::PowerCommands power, int 
     m_hamlibPower.setFullPowerW(fullPowerW);
 }
 
-void CustomCommands::check(const QByteArray& command, int replyLength, const QByteArray& replyEnd) const
+void CustomCommands::check(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
 {
     if (m_power == RigServerConfig::PowerCommands::Hamlib)
-        RfPowerCommand::read(command, replyLength, replyEnd);
+        m_powerReader.read(command, replyLength, replyEnd);
 }
 
 void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)

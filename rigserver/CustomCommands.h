@@ -29,8 +29,9 @@ public:
 
     void setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW);
     // Raises RigError when the command cannot be carried as the server is set: with Hamlib's
-    // power level, a command that is no power command.
-    void check(const QByteArray& command, int replyLength, const QByteArray& replyEnd) const;
+    // power level, a command that is no power command, or that cannot be told from a query
+    // (see RfPowerCommandReader).
+    void check(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
 
     // Checked by the caller: command is 1 to MaxRawCommandBytes bytes, and check() passes.
     void send(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
@@ -56,6 +57,7 @@ private:
 
     RigctldLink& m_link;
     HamlibPower m_hamlibPower;
+    RfPowerCommandReader m_powerReader;
     RigServerConfig::PowerCommands m_power = RigServerConfig::PowerCommands::Cat;
     QList<Held> m_held;
 };

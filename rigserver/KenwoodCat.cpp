@@ -81,13 +81,17 @@ namespace {
 struct DigitMode {
     char digit;
     const char* name;
-    const char* alsoFits[3];
+    const char* alsoFits[4];
 };
 const DigitMode digitModes[] = {
-    {'1', "LSB", {"PKTLSB", nullptr, nullptr}}, {'2', "USB", {"PKTUSB", nullptr, nullptr}},
-    {'3', "CW", {"CWN", nullptr, nullptr}},     {'4', "FM", {"PKTFM", "FMN", "PKTFMN"}},
-    {'5', "AM", {"PKTAM", "AMN", nullptr}},     {'6', "RTTY", {"PKTLSB", "PKTUSB", nullptr}},
-    {'7', "CWR", {nullptr, nullptr, nullptr}},  {'9', "RTTYR", {"PKTUSB", "PKTLSB", nullptr}},
+    {'1', "LSB", {"PKTLSB"}},
+    {'2', "USB", {"PKTUSB"}},
+    {'3', "CW", {"CWN"}},
+    {'4', "FM", {"PKTFM", "FM-D", "FMN", "PKTFMN"}},
+    {'5', "AM", {"PKTAM", "AM-D", "AMN"}},
+    {'6', "RTTY", {"PKTLSB", "PKTUSB"}},
+    {'7', "CWR", {}},
+    {'9', "RTTYR", {"PKTUSB", "PKTLSB"}},
 };
 } // namespace
 

@@ -73,3 +73,17 @@ QByteArray RfPowerCommand::reply(int watts) const
 {
     return header + QByteArray::number(watts).rightJustified(ReplyDigits, '0') + replyEnd;
 }
+
+RfPowerCommand RfPowerCommandReader::read(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+{
+    const RfPowerCommand read = RfPowerCommand::read(command, replyLength, replyEnd);
+    if (read.isQuery()) {
+        m_queryHeaders.insert(read.header);
+    } else if (!m_queryHeaders.contains(read.header)) {
+        cannotRead(command, "it reads as a set of " + std::to_string(*read.watts) + " W after the header \""
+                                + printable(read.header) + "\" (the reply length " + std::to_string(replyLength)
+                                + " less three digits and the reply end), yet no power query has had that header; "
+                                  "a query with a longer header and too short a reply length looks the same");
+    }
+    return read;
+}

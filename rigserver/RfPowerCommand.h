@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 
 #include <optional>
 
@@ -30,4 +31,20 @@ struct RfPowerCommand {
     // The answer to a query: the header, the watts with zeros in front to three digits (more
     // when needed), the reply end ("EX048" 40 ";" → "EX048040;").
     QByteArray reply(int watts) const;
+};
+
+// Power commands in the order the panel sends them: it sends a set only once a query has been
+// answered, with the header of its queries (the same header for both by default). A query
+// whose reply length is too short for its header ("EX048;" with reply length 6) reads, by
+// the reply length alone, as a set ("EX" and 48 W). So a set is carried out only after its
+// header, and a command that reads as a set under a header no query has had is refused,
+// naming it: a query is never taken for a setting.
+class RfPowerCommandReader {
+public:
+    // Raises RigError, naming the command, when it is of no power command's shape or reads
+    // as a set under a header no query read before it had.
+    RfPowerCommand read(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
+
+private:
+    QSet<QByteArray> m_queryHeaders;
 };

@@ -163,7 +163,8 @@ void RigProcesses::start(const RigServerConfig& config)
         startRigctld(config.device);
         return;
     }
-    if (m_rigsim && m_rigsim->state() != QProcess::NotRunning && !m_rigsimDevice.isEmpty()) {
+    const QString rigName = config.simulatedRigName();
+    if (m_rigsim && m_rigsim->state() != QProcess::NotRunning && !m_rigsimDevice.isEmpty() && m_rigsimName == rigName) {
         endProcess(m_rigctld);
         startRigctld(m_rigsimDevice);
         return;
@@ -182,7 +183,8 @@ void RigProcesses::start(const RigServerConfig& config)
                 rigsimFinished();
         },
         Qt::QueuedConnection);
-    m_rigsim->start(rigsimPath(), QStringList());
+    m_rigsimName = rigName;
+    m_rigsim->start(rigsimPath(), {QStringLiteral("--rig"), rigName});
 }
 
 void RigProcesses::readRigsimDevice()

@@ -87,6 +87,7 @@ private:
     std::unique_ptr<QProcess> m_rigsim;
     std::unique_ptr<QProcess> m_rigctld;
     QString m_rigsimDevice;
+    QString m_rigsimName; // the dialect it speaks
     QString m_rigctldDevice;
     // A rigctld waits to start until the one before it is gone.
     bool m_rigctldDeferred = false;

@@ -141,3 +141,19 @@ bool RigServerConfig::save(const QString& path) const
     file.sync();
     return file.status() == QSettings::NoError;
 }
+
+QString RigServerConfig::simulatedRigName() const
+{
+    if (!device.isEmpty())
+        return {};
+    switch (rigModel) {
+    case SimulatedRigModel:
+        return QStringLiteral("ts2000");
+    case 3073:
+        return QStringLiteral("ic7300");
+    case 1035:
+        return QStringLiteral("ft991a");
+    default:
+        return {};
+    }
+}

@@ -30,7 +30,11 @@ struct RigServerConfig {
     // convert between the level and watts for this rig.
     int fullPowerW = 100;
 
-    bool usesSimulatedRig() const { return rigModel == SimulatedRigModel && device.isEmpty(); }
+    // With no device, the TS-2000 (the default), the IC-7300 and the FT-991 (Hamlib's models
+    // 2014, 3073, 1035) are the simulated rig speaking that rig's dialect.
+    bool usesSimulatedRig() const { return !simulatedRigName().isEmpty(); }
+    // The simulator's name for that dialect ("ts2000", "ic7300", "ft991a"); empty otherwise.
+    QString simulatedRigName() const;
     // Whether host is on this machine's loopback (localhost, 127.x.x.x, ::1): only there can
     // a rigctld of our own be started.
     bool hostIsLocal() const;

@@ -1,6 +1,7 @@
 #include "rigserver/RigServerDialog.h"
 
 #include "platform/ErrorReporter.h"
+#include "rigserver/KenwoodCat.h"
 #include "rigserver/RigctldServer.h"
 #include "rigserver/SerialDevices.h"
 
@@ -42,7 +43,7 @@ QString modelLabel(const RigModel& model)
 std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options,
                                                       std::function<QWidget*()> windowOwner)
 {
-    options.windowFactory = [windowOwner](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+    options.windowFactory = [windowOwner](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
         auto window = std::make_unique<RigServerDialog>(server, windowOwner ? windowOwner() : nullptr);
         // Owned by the panel for its stacking only: it keeps the desktop's font, not the panel's.
         window->setFont(QApplication::font(window.get()));
@@ -51,7 +52,7 @@ std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options opt
     return std::make_unique<RigctldServer>(options);
 }
 
-RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDialog(parent), m_server(server)
+RigServerDialog::RigServerDialog(RigServerSettings& server, QWidget* parent) : QDialog(parent), m_server(server)
 {
     setObjectName(QStringLiteral("RigServerDialog"));
     setWindowTitle(WindowTitle);
@@ -141,7 +142,6 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     layout->addWidget(m_status);
     layout->addWidget(buttons);
 
-    connect(&m_server, &RigControlServer::statusChange, this, &RigServerDialog::updateStatus);
     rescanDevices();
     loadModels();
     load();
@@ -292,6 +292,11 @@ bool RigServerDialog::apply()
                                      MessageBoxes::Icon::Error);
         return false;
     }
+    {
+        // The box shows the entry applied, not what was typed to find it.
+        const QSignalBlocker blocker(m_model);
+        m_model->setCurrentIndex(m_model->findData(model));
+    }
     RigServerConfig config;
     config.rigModel = model;
     config.device = m_device->currentText().trimmed();
@@ -333,7 +338,7 @@ void RigServerDialog::checkPowerCaps()
     const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
     if (rigctl.isEmpty())
         return showPowerCaps({});
-    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(m_model->currentText()));
+    setPowerCapsText(QStringLiteral("Asking Hamlib what %1 can do with its power...").arg(modelName(model)));
     m_powerHamlib->setEnabled(false);
     updatePowerControls();
     m_capsProcess = new QProcess(this);
@@ -363,7 +368,8 @@ void RigServerDialog::powerCapsRead()
 
 void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
 {
-    const QString rig = m_model->currentText().trimmed();
+    const QString rig = modelName(m_capsModel);
+    const bool kenwood = KenwoodCat::isKenwoodBackend(m_capsModel);
     m_caps = caps;
     if (!caps.known) {
         setPowerCapsText(QStringLiteral("Whether Hamlib can set the power of %1 could not be told "
@@ -371,11 +377,23 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
                              .arg(rig));
         m_powerHamlib->setEnabled(true);
     } else if (!caps.hamlibPowerWorks()) {
-        setPowerCapsText(QStringLiteral("Hamlib cannot read and set the RF power level of %1: power commands go "
-                                        "to the rig as written.")
-                             .arg(rig));
+        setPowerCapsText(kenwood ? QStringLiteral("Hamlib cannot read and set the RF power level of %1: power "
+                                                  "commands go to the rig as written.")
+                                       .arg(rig)
+                                 : QStringLiteral("Hamlib cannot read and set the RF power level of %1, and the "
+                                                  "rig does not take the power commands as written: the power "
+                                                  "presets will not work on this rig.")
+                                       .arg(rig));
         m_powerHamlib->setEnabled(false);
         m_powerCat->setChecked(true);
+    } else if (kenwood) {
+        // Hamlib 4.5's Kenwood backend sets the level by first sending the rig's lowest and
+        // highest power ("PC000;", "PC255;") and reads the highest back as 0.
+        setPowerCapsText(QStringLiteral("%1 takes the power commands as written; keep them so. Through Hamlib, "
+                                        "its power swings to 0 and to full before each setting, and full power "
+                                        "reads as 0 W.")
+                             .arg(rig));
+        m_powerHamlib->setEnabled(true);
     } else {
         setPowerCapsText(
             caps.convertsToWatts
@@ -384,8 +402,17 @@ void RigServerDialog::showPowerCaps(const RigPowerCaps& caps)
                                  "watts, the full power below counts.")
                       .arg(rig));
         m_powerHamlib->setEnabled(true);
+        // The rig does not take the panel's power commands as written: through Hamlib they work.
+        if (m_capsModel != m_server.config().rigModel)
+            m_powerHamlib->setChecked(true);
     }
     updatePowerControls();
+}
+
+QString RigServerDialog::modelName(int model) const
+{
+    const int index = m_model->findData(model);
+    return index >= 0 ? m_model->itemText(index) : QStringLiteral("model %1").arg(model);
 }
 
 void RigServerDialog::setPowerCapsText(const QString& text)

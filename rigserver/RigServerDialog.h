@@ -39,12 +39,13 @@ std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options opt
 class RigServerDialog : public QDialog, public RigServerWindow {
     Q_OBJECT
 public:
-    explicit RigServerDialog(RigctldServer& server, QWidget* parent = nullptr);
+    explicit RigServerDialog(RigServerSettings& server, QWidget* parent = nullptr);
     ~RigServerDialog() override;
 
     void showWindow() override;
     void hideWindow() override { hide(); }
     bool windowVisible() const override { return isVisible(); }
+    void statusChanged() override { updateStatus(); }
 
     // Fills the fields from the server's current settings.
     void load();
@@ -66,6 +67,8 @@ private:
     // The model the text names: an entry's label, a model number, or the one entry whose
     // label contains the text; 0 when it names none.
     int modelFromText(const QString& text) const;
+    // The label of the model's entry ("Icom IC-7300"), or "model N" when the list has none.
+    QString modelName(int model) const;
     void selectSpeed(int speed);
     void updateStatus();
     // Asks Hamlib what the model now named can do with its RF power level (once per model).
@@ -77,7 +80,7 @@ private:
     // The capabilities' text wraps in the field's width: the window makes room for all of it.
     void fitPowerCaps();
 
-    RigctldServer& m_server;
+    RigServerSettings& m_server;
     QProcess* m_rigctl = nullptr;
     QProcess* m_capsProcess = nullptr;
     QTimer* m_capsTimeout;

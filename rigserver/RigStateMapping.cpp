@@ -8,14 +8,16 @@
 namespace RigStateMapping {
 namespace {
 
-// Every mode Hamlib 4.5 names. The first mode of each family reads as the family's bit
-// alone; every other mode as its family's bit (if any) with its own number in the low bits,
-// so no two modes share a value and each is written back as exactly the mode read.
+// Every mode Hamlib 4.5 names, under each name it prints or has printed (4.5 prints the data
+// modes of FM and AM as "FM-D" and "AM-D", older versions "PKTFM" and "PKTAM"). The first mode
+// of each family reads as the family's bit alone; every other mode as its family's bit (if
+// any) with its own number in the low bits, so no two modes share a value and each is written
+// back as exactly the mode read. New names go at the end: the values of the others stay.
 struct ModeEntry {
     const char* name;
     std::int32_t family;
 };
-const std::array<ModeEntry, 39> modes = {{
+const std::array<ModeEntry, 49> modes = {{
     {"USB", RigParam::ModeUsb},
     {"LSB", RigParam::ModeLsb},
     {"CW", RigParam::ModeCwUpper},
@@ -55,6 +57,16 @@ const std::array<ModeEntry, 39> modes = {{
     {"DD", 0},
     {"SPEC", 0}, // Hamlib's spectrum mode
     {"IQ", 0},
+    {"FM-D", RigParam::ModeFm},
+    {"AM-D", RigParam::ModeAm},
+    {"USB-D", RigParam::ModeDataUpper},
+    {"LSB-D", RigParam::ModeDataLower},
+    {"USB-D1", RigParam::ModeDataUpper},
+    {"USB-D2", RigParam::ModeDataUpper},
+    {"USB-D3", RigParam::ModeDataUpper},
+    {"LSB-D1", RigParam::ModeDataLower},
+    {"LSB-D2", RigParam::ModeDataLower},
+    {"LSB-D3", RigParam::ModeDataLower},
 }};
 constexpr std::size_t FamilyLeaders = 8;
 

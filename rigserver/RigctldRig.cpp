@@ -1,9 +1,9 @@
 #include "rigserver/RigctldRig.h"
 
 #include "riglink/RigError.h"
-#include "rigserver/RigctldServer.h"
+#include "rigserver/RigAccess.h"
 
-RigctldServer& RigctldRig::server() const
+RigAccess& RigctldRig::server() const
 {
     if (!m_server)
         throw RigError("The rig-control server has been closed");

@@ -134,6 +134,55 @@ private slots:
         QCOMPARE(readFile(dir.filePath("RedIzerozi.ini")).count('='), 15);
     }
 
+    void startsTheSimulatedRigOfTheModel_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QByteArray>("rig");
+        QTest::newRow("TS-2000") << 2014 << QByteArray("ts2000");
+        QTest::newRow("IC-7300") << 3073 << QByteArray("ic7300");
+        QTest::newRow("FT-991") << 1035 << QByteArray("ft991a");
+    }
+
+    // With the default settings and only the model chosen, the panel starts the simulated rig
+    // speaking that model's dialect and its own rigctld on it, which reads the rig.
+    void startsTheSimulatedRigOfTheModel()
+    {
+        QFETCH(int, model);
+        QFETCH(QByteArray, rig);
+        QTemporaryDir dir;
+        const int port = freeLoopbackPort();
+        QVERIFY(writeFile(dir.filePath("config/kestrune/rigserver.ini"),
+                          QStringLiteral("[rig]\nmodel=%1\n[rigctld]\nport=%2\n").arg(model).arg(port).toLatin1()));
+        const QString program = dir.filePath("kestrune");
+        const QString rigsim = dir.filePath("kestrune-rigsim");
+        QVERIFY(QFile::copy(KESTRUNE_PATH, program));
+        QVERIFY(QFile::copy(KESTRUNE_RIGSIM_PATH, rigsim));
+
+        QProcess panel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(dir.path());
+        panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        panel.start(program, {});
+        QVERIFY(panel.waitForStarted(5000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(loopbackPortListens(port), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(processesOf(rigsim).size(), 1, 5000);
+        const QByteArray arguments = readFile(QStringLiteral("/proc/%1/cmdline").arg(processesOf(rigsim).first()));
+        QVERIFY2(arguments.contains(QByteArray("--rig") + '\0' + rig), arguments.constData());
+        // rigctld reads the simulated rig's frequency through the model's backend.
+        QTRY_VERIFY_WITH_TIMEOUT(askRigctld(port, "f").contains("14074000"), 10000);
+
+        QCOMPARE(::kill(pid_t(panel.processId()), SIGTERM), 0);
+        QVERIFY(panel.waitForFinished(15000));
+        QCOMPARE(panel.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(processesOf(rigsim).isEmpty(), 5000);
+        QCOMPARE(readFile(dir.filePath("RedIzerozi.ini")).count('='), 15);
+    }
+
     // A panel killed outright takes its rigctld and simulated rig with it, and the next start
     // comes online on a rigctld of its own.
     void childrenDieWhenThePanelIsKilled()

@@ -1,5 +1,6 @@
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
+#include "rigserver/Ft991CatDriver.h"
 #include "rigserver/KenwoodCat.h"
 #include "rigserver/RfPowerCommand.h"
 #include "rigserver/RigCache.h"
@@ -100,6 +101,10 @@ private slots:
     void rfPowerCommand();
     void rfPowerReply_data();
     void rfPowerReply();
+    void ft991Modes_data();
+    void ft991Modes();
+    void queryIsNeverTakenForASet_data();
+    void queryIsNeverTakenForASet();
     void rigPowerCaps_data();
     void rigPowerCaps();
     void rigctldArguments();
@@ -441,6 +446,13 @@ void tst_RigctldProtocol::modes_data()
     QTest::newRow("ECSSUSB") << QByteArray("ECSSUSB") << RigParam::ModeUsb << false;
     QTest::newRow("D-STAR") << QByteArray("D-STAR") << 0 << false;
     QTest::newRow("IQ") << QByteArray("IQ") << 0 << false;
+    // Hamlib 4.5 prints the data modes of FM and AM so.
+    QTest::newRow("FM-D") << QByteArray("FM-D") << RigParam::ModeFm << false;
+    QTest::newRow("AM-D") << QByteArray("AM-D") << RigParam::ModeAm << false;
+    QTest::newRow("PKTFMN") << QByteArray("PKTFMN") << RigParam::ModeFm << false;
+    QTest::newRow("PKTAM") << QByteArray("PKTAM") << RigParam::ModeAm << false;
+    QTest::newRow("USB-D1") << QByteArray("USB-D1") << RigParam::ModeDataUpper << false;
+    QTest::newRow("LSB-D3") << QByteArray("LSB-D3") << RigParam::ModeDataLower << false;
 }
 
 // Every mode reads as a value of its own and is written back as exactly that mode.
@@ -769,6 +781,82 @@ void tst_RigctldProtocol::rfPowerReply()
     QFETCH(int, watts);
     QFETCH(QByteArray, reply);
     QCOMPARE(RfPowerCommand::read(query, replyLength, ";").reply(watts), reply);
+}
+
+void tst_RigctldProtocol::ft991Modes_data()
+{
+    QTest::addColumn<char>("character");
+    QTest::addColumn<QByteArray>("name"); // as read; written back as the same character
+    QTest::newRow("USB") << '2' << QByteArray("USB");
+    QTest::newRow("DATA-USB") << 'C' << QByteArray("PKTUSB");
+    QTest::newRow("DATA-LSB") << '8' << QByteArray("PKTLSB");
+    QTest::newRow("DATA-FM") << 'A' << QByteArray("FM-D");
+    QTest::newRow("RTTY-USB") << '9' << QByteArray("RTTYR");
+    QTest::newRow("C4FM") << 'E' << QByteArray("C4FM");
+}
+
+void tst_RigctldProtocol::ft991Modes()
+{
+    QFETCH(char, character);
+    QFETCH(QByteArray, name);
+    QCOMPARE(Ft991CatDriver::modeName(character), name);
+    QCOMPARE(Ft991CatDriver::modeCharacter(name), character);
+    QVERIFY(RigStateMapping::rigModeFromName(name) != 0);
+    QCOMPARE(Ft991CatDriver::modeCharacter("PKTFM"), 'A'); // the older name of DATA-FM
+    QCOMPARE(Ft991CatDriver::modeCharacter("SAM"), char(0));
+    QCOMPARE(Ft991CatDriver::modeName('Z'), QByteArray());
+}
+
+void tst_RigctldProtocol::queryIsNeverTakenForASet_data()
+{
+    QTest::addColumn<QByteArray>("before"); // a query read first (with the same reply length), or none
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<int>("watts"); // -1: a query, -2: refused
+
+    // The panel sends its query every 2 s and a set only once a query was answered.
+    QTest::newRow("query") << QByteArray() << QByteArray("EX048;") << 9 << -1;
+    QTest::newRow("set after the query") << QByteArray("EX048;") << QByteArray("EX048050;") << 9 << 50;
+    QTest::newRow("header PC, set after the query") << QByteArray("PC;") << QByteArray("PC100;") << 6 << 100;
+    // A reply length too short for the header "EX048": the query reads as a set ("EX", 48 W;
+    // "EX0", 48 W; "EX04", 8 W), at first and every 2 s after.
+    QTest::newRow("query, reply length 6") << QByteArray() << QByteArray("EX048;") << 6 << -2;
+    QTest::newRow("query, reply length 7") << QByteArray() << QByteArray("EX048;") << 7 << -2;
+    QTest::newRow("query, reply length 8") << QByteArray() << QByteArray("EX048;") << 8 << -2;
+    QTest::newRow("query again, reply length 6") << QByteArray("EX048;") << QByteArray("EX048;") << 6 << -2;
+    QTest::newRow("query again, reply length 8") << QByteArray("EX048;") << QByteArray("EX048;") << 8 << -2;
+    // A set under a header no query has had cannot be told from such a query.
+    QTest::newRow("set before any query") << QByteArray() << QByteArray("EX048050;") << 9 << -2;
+    QTest::newRow("set under another header") << QByteArray("PC;") << QByteArray("EX048050;") << 9 << -2;
+}
+
+void tst_RigctldProtocol::queryIsNeverTakenForASet()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, command);
+    QFETCH(int, replyLength);
+    QFETCH(int, watts);
+    RfPowerCommandReader reader;
+    if (!before.isEmpty()) {
+        try {
+            reader.read(before, replyLength, ";");
+        } catch (const RigError&) {
+        }
+    }
+    if (watts == -2) {
+        QString message;
+        try {
+            reader.read(command, replyLength, ";");
+        } catch (const RigError& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("The power command \"%1\" cannot be read").arg(QString::fromLatin1(command))),
+                 qPrintable(message));
+        return;
+    }
+    const RfPowerCommand read = reader.read(command, replyLength, ";");
+    QCOMPARE(read.watts.value_or(-1), watts);
 }
 
 void tst_RigctldProtocol::rigPowerCaps_data()

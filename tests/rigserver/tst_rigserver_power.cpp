@@ -26,6 +26,8 @@ private slots:
     void fullPowerCountsWhereHamlibCannotConvert();
     void commandsOfAnotherShapeRaise_data();
     void commandsOfAnotherShapeRaise();
+    void aQueryNeverSetsThePower_data();
+    void aQueryNeverSetsThePower();
     void connectingWaitsAndOfflineRaises();
 
 private:
@@ -130,16 +132,19 @@ void tst_RigServerPower::setSetsTheLevel()
     if (QTest::currentTestFailed())
         return;
     QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
-    f.rig()->SendRigCommand(bytes(command), 9, bytes(";"));
+    // As the panel does, a query first: a set comes only once the power has been read.
     f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
-    QCOMPARE(replies.at(0).at(1).value<ByteArrayVariant>(), bytes("EX048;"));
-    QCOMPARE(replyText(replies.at(0)), command);
+    f.rig()->SendRigCommand(bytes(command), 9, bytes(";"));
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, 5000);
+    QCOMPARE(replies.at(1).at(1).value<ByteArrayVariant>(), bytes("EX048;"));
+    QCOMPARE(replyText(replies.at(1)), command);
     QCOMPARE(levelReported(), level);
     if (rig == Rig::Simulated)
         QVERIFY(f.station->state().contains("power=" + command.mid(5, 3)));
     QTest::qWait(2 * ServerFixture::PollMs);
-    QCOMPARE(replies.count(), 1); // the set itself was answered by nothing
+    QCOMPARE(replies.count(), 2); // the set itself was answered by nothing
 }
 
 // At 10 MHz, outside the TS-2000's transmit ranges, Hamlib converts nothing: the level counts
@@ -208,6 +213,48 @@ void tst_RigServerPower::commandsOfAnotherShapeRaise()
     QVERIFY(replies.isEmpty());
     QVERIFY(!f.logSince(mark).contains("PC"));
     QVERIFY(f.station->state().contains("power=050"));
+}
+
+void tst_RigServerPower::aQueryNeverSetsThePower_data()
+{
+    QTest::addColumn<Rig>("rig");
+    QTest::addColumn<int>("replyLength");
+
+    // A reply length too short for the header "EX048": by its length alone the query reads as
+    // "EX" and 48 W, "EX0" and 48 W, "EX04" and 8 W.
+    QTest::newRow("dummy rig, reply length 6") << Rig::Dummy << 6;
+    QTest::newRow("dummy rig, reply length 7") << Rig::Dummy << 7;
+    QTest::newRow("dummy rig, reply length 8") << Rig::Dummy << 8;
+    QTest::newRow("simulated TS-2000, reply length 6") << Rig::Simulated << 6;
+}
+
+// The panel's 2 s query with such a reply length is refused, naming it, each time it comes;
+// the rig's power stays where it was.
+void tst_RigServerPower::aQueryNeverSetsThePower()
+{
+    QFETCH(Rig, rig);
+    QFETCH(int, replyLength);
+
+    startOn(rig, 73);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    for (int query = 0; query < 3; ++query) {
+        QString message;
+        try {
+            f.rig()->SendRigCommand(bytes("EX048;"), replyLength, bytes(";"));
+        } catch (const RigError& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("The power command \"EX048;\" cannot be read")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("reply length %1").arg(replyLength)), qPrintable(message));
+    }
+    QTest::qWait(2 * ServerFixture::PollMs);
+    QVERIFY(replies.isEmpty());
+    QCOMPARE(levelReported(), QByteArray("0.730000"));
+    if (rig == Rig::Simulated)
+        QVERIFY(f.station->state().contains("power=073"));
 }
 
 // While the server connects, a power query waits and is answered once the link is ready;

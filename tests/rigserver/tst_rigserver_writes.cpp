@@ -36,6 +36,8 @@ private slots:
     void writesAndCommandsWhileOfflineRaise();
     void dummyRig_data();
     void dummyRig();
+    void hamlibModeCopiedExactly_data();
+    void hamlibModeCopiedExactly();
 
 private:
     // The simulator in the state rx/tx, the server online and showing it.
@@ -415,6 +417,33 @@ void tst_RigServerWrites::dummyRig()
     f.station->stopRigctld();
     QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 5000);
     QVERIFY(replies.isEmpty());
+}
+
+void tst_RigServerWrites::hamlibModeCopiedExactly_data()
+{
+    QTest::addColumn<QByteArray>("mode"); // as rigctld 4.5 prints it
+    for (const char* mode : {"USB", "PKTUSB", "PKTLSB", "FM-D", "AM-D", "FMN", "PKTFMN", "C4FM"})
+        QTest::newRow(mode) << QByteArray(mode);
+}
+
+// On rigs driven through Hamlib's own commands (the dummy rig here), a step from VFO A alone
+// copies its mode to VFO B as exactly that mode, data modes included.
+void tst_RigServerWrites::hamlibModeCopiedExactly()
+{
+    QFETCH(QByteArray, mode);
+    QVERIFY(f.setUp(false));
+    QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs, true));
+    // Each set is asked again until rigctld answers it (a loaded machine may keep it waiting).
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->askRigctld("M VFOA " + mode + " 0").contains("RPRT 0"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->askRigctld("M VFOB LSB 0").contains("RPRT 0"), 20000);
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.rig()->RigMode() != 0, 3000);
+
+    PanelCalls::shiftTxFreq(*f.rig(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAB, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 3000);
+    QCOMPARE(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerWrites)

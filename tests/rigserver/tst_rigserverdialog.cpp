@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,13 +60,16 @@ private slots:
     void offersHamlibPowerOnlyWhereTheRigCan_data();
     void offersHamlibPowerOnlyWhereTheRigCan();
     void appliesHamlibPowerChosenWithAClick();
+    void preselectsHamlibPowerWhereTheRigTakesNoKenwoodText_data();
+    void preselectsHamlibPowerWhereTheRigTakesNoKenwoodText();
+    void namesTheModelNotTheTextTypedToFindIt();
 
 private:
     void startServer(const RigServerConfig& config, const QString& configPath = QString())
     {
         RigctldServer::Options options;
         options.configPath = configPath.isEmpty() ? m_dir->filePath(QStringLiteral("rigserver.ini")) : configPath;
-        options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+        options.windowFactory = [](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
             return std::make_unique<RigServerDialog>(server);
         };
         config.save(options.configPath);
@@ -222,7 +226,7 @@ void tst_RigServerDialog::showsWhyTheSettingsFileIsRefused()
     const QString path = m_dir->filePath(QStringLiteral("refused.ini"));
     RigctldServer::Options options;
     options.configPath = path;
-    options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+    options.windowFactory = [](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
         return std::make_unique<RigServerDialog>(server);
     };
     QFile file(path);
@@ -247,14 +251,21 @@ void tst_RigServerDialog::offersHamlibPowerOnlyWhereTheRigCan_data()
     QTest::newRow("Hamlib's dummy rig") << 1 << true
                                         << QStringLiteral("Hamlib can read and set the RF power level of Hamlib Dummy "
                                                           "(1), in watts.");
-    QTest::newRow("TS-2000: no watts of its own")
+    QTest::newRow("TS-2000: Hamlib swings its power")
         << 2014 << true
-        << QStringLiteral("Hamlib can read and set the RF power level of Kenwood TS-2000 (2014); where it cannot tell "
-                          "the watts, the full power below counts.");
+        << QStringLiteral("Kenwood TS-2000 (2014) takes the power commands as written; keep them so. Through Hamlib, "
+                          "its power swings to 0 and to full before each setting, and full power reads as 0 W.");
+    QTest::newRow("IC-7300") << 3073 << true
+                             << QStringLiteral("Hamlib can read and set the RF power level of Icom IC-7300 (3073), "
+                                               "in watts.");
     QTest::newRow("FT-847: no power level")
         << 1001 << false
-        << QStringLiteral("Hamlib cannot read and set the RF power level of Yaesu FT-847 (1001): power commands go to "
-                          "the rig as written.");
+        << QStringLiteral("Hamlib cannot read and set the RF power level of Yaesu FT-847 (1001), and the rig does not "
+                          "take the power commands as written: the power presets will not work on this rig.");
+    QTest::newRow("TS-440S: Kenwood's text, no power level")
+        << 2002 << false
+        << QStringLiteral("Hamlib cannot read and set the RF power level of Kenwood TS-440S (2002): power commands go "
+                          "to the rig as written.");
 }
 
 // The window asks Hamlib about the model chosen, also when the operator chooses another one,
@@ -327,6 +338,88 @@ void tst_RigServerDialog::appliesHamlibPowerChosenWithAClick()
     QVERIFY(!fullPower->isEnabled());
     QVERIFY(window->apply());
     QCOMPARE(RigServerConfig::load(m_server->configPath()).power, RigServerConfig::PowerCommands::Cat);
+    QCOMPARE(m_boxes.shown, QStringList());
+}
+
+void tst_RigServerDialog::preselectsHamlibPowerWhereTheRigTakesNoKenwoodText_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("hamlibChosen");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("says"); // a part of what the window says
+
+    QTest::newRow("Icom IC-7300") << 3073 << true << true << QStringLiteral("of Icom IC-7300 (3073)");
+    QTest::newRow("Yaesu FT-991") << 1035 << true << true << QStringLiteral("of Yaesu FT-991 (1035)");
+    QTest::newRow("Kenwood TS-480: its own text")
+        << 2028 << false << true << QStringLiteral("takes the power commands as written; keep them so");
+    QTest::newRow("Icom IC-1275: nothing can set its power")
+        << 3002 << false << false
+        << QStringLiteral("Hamlib cannot read and set the RF power level of Icom IC-1275 (3002), and the rig does "
+                          "not take the power commands as written: the power presets will not work on this rig.");
+}
+
+// With the default settings (power commands as written, the TS-2000), choosing a rig that
+// takes no Kenwood-style text switches the power commands to Hamlib where Hamlib can set its
+// power, and says so in plain words where nothing can.
+void tst_RigServerDialog::preselectsHamlibPowerWhereTheRigTakesNoKenwoodText()
+{
+    QFETCH(int, model);
+    QFETCH(bool, hamlibChosen);
+    QFETCH(bool, offered);
+    QFETCH(QString, says);
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        QSKIP("Hamlib's rigctl is not installed");
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    auto* models = window->findChild<QComboBox*>(QStringLiteral("model"));
+    auto* caps = window->findChild<QLabel*>(QStringLiteral("powerCaps"));
+    auto* hamlib = window->findChild<QRadioButton*>(QStringLiteral("powerHamlib"));
+    auto* cat = window->findChild<QRadioButton*>(QStringLiteral("powerCat"));
+    QTRY_VERIFY_WITH_TIMEOUT(models->count() > 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(caps->text().contains(QStringLiteral("TS-2000 (2014)")) && hamlib->isEnabled(), 10000);
+    QVERIFY(cat->isChecked());
+
+    models->setCurrentIndex(models->findData(model));
+    QTRY_VERIFY2_WITH_TIMEOUT(caps->text().contains(says) && !caps->text().startsWith(QStringLiteral("Asking")),
+                              qPrintable(caps->text()), 10000);
+    QCOMPARE(hamlib->isChecked(), hamlibChosen);
+    QCOMPARE(cat->isChecked(), !hamlibChosen);
+    QCOMPARE(hamlib->isEnabled(), offered);
+    QVERIFY(window->apply());
+    QCOMPARE(m_server->config().power == RigServerConfig::PowerCommands::Hamlib, hamlibChosen);
+}
+
+// The operator types part of a name: the window speaks of the entry it stands for, and after
+// "Apply" the box shows that entry, then and when the window is shown again.
+void tst_RigServerDialog::namesTheModelNotTheTextTypedToFindIt()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rigctl")).isEmpty())
+        QSKIP("Hamlib's rigctl is not installed");
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    auto* models = window->findChild<QComboBox*>(QStringLiteral("model"));
+    auto* caps = window->findChild<QLabel*>(QStringLiteral("powerCaps"));
+    QTRY_VERIFY_WITH_TIMEOUT(models->count() > 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(caps->text().contains(QStringLiteral("TS-2000 (2014)")), 10000);
+
+    models->lineEdit()->selectAll();
+    QTest::keyClicks(models->lineEdit(), QStringLiteral("7300"));
+    QCOMPARE(models->currentText(), QStringLiteral("7300"));
+    QTRY_VERIFY2_WITH_TIMEOUT(caps->text().contains(QStringLiteral("of Icom IC-7300 (3073)")), qPrintable(caps->text()),
+                              10000);
+    QVERIFY(!caps->text().contains(QStringLiteral("of 7300")));
+
+    auto* buttons = window->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Apply), Qt::LeftButton);
+    QCOMPARE(m_server->config().rigModel, 3073);
+    QCOMPARE(models->currentText(), QStringLiteral("Icom IC-7300 (3073)"));
+    m_server->SetServerDialogVisible(false);
+    m_server->SetServerDialogVisible(true);
+    QCOMPARE(models->currentText(), QStringLiteral("Icom IC-7300 (3073)"));
+    QVERIFY(caps->text().contains(QStringLiteral("of Icom IC-7300 (3073)")));
     QCOMPARE(m_boxes.shown, QStringList());
 }
 

@@ -1,0 +1,15 @@
+#include "rigserver/RigDriver.h"
+
+#include "rigserver/Ft991CatDriver.h"
+#include "rigserver/HamlibDriver.h"
+#include "rigserver/KenwoodCat.h"
+#include "rigserver/KenwoodCatDriver.h"
+
+std::unique_ptr<RigDriver> RigDriver::forModel(int hamlibModel, RigctldLink& link)
+{
+    if (KenwoodCat::isKenwoodBackend(hamlibModel))
+        return std::make_unique<KenwoodCatDriver>(link);
+    if (hamlibModel == Ft991CatDriver::Model)
+        return std::make_unique<Ft991CatDriver>(link);
+    return std::make_unique<HamlibDriver>(link);
+}
