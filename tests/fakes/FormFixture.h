@@ -58,7 +58,8 @@ private:
     bool m_connectionFails = false;
 };
 
-// The main window's controls by their names (a test fails when there is none).
+// The main window's controls by their names. When there is none the test fails, naming the
+// control, and gets a hidden stand-in to run on with.
 ClickableLabel* label(const QWidget& window, const char* name);
 QPushButton* button(const QWidget& window, const char* name);
 Timer* timer(const QWidget& window, const char* name);
