@@ -8,18 +8,31 @@
 #include "platform/QuitSignals.h"
 #include "power/PowerController.h"
 #include "rigserver/RigServerDialog.h"
+#include "rigserver/RigctldTrace.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TForm2.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     // --help, --version and a mistyped option are answered before the application object
     // exists: no display is needed, no window opens.
-    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv))
+    QString tracePath;
+    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv, &tracePath))
         return *exitCode;
+    RigctldServer::Options serverOptions;
+    if (!tracePath.isEmpty()) {
+        serverOptions.trace = std::make_shared<RigctldTrace>(tracePath);
+        if (!serverOptions.trace->isOpen()) {
+            std::fprintf(stderr, "kestrune: cannot write the trace to %s: %s\n", qPrintable(tracePath),
+                         qPrintable(serverOptions.trace->error()));
+            return 1;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
@@ -46,7 +59,7 @@ int main(int argc, char* argv[])
     // The settings record of the run: loaded by the main window, edited in the dialog.
     TRigSettings rigSettings;
     form1 = new TForm1(
-        rigSettings, [] { return createRigctldServer(); }, settingsFilePath());
+        rigSettings, [&serverOptions] { return createRigctldServer(serverOptions); }, settingsFilePath());
     messageBoxes.setPanel(form1);
     auto* form2 = new TForm2(rigSettings);
     form1->setSettingsDialog(form2);

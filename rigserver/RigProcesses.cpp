@@ -1,5 +1,6 @@
 #include "rigserver/RigProcesses.h"
 
+#include "platform/LogCategories.h"
 #include "rigserver/RigctldDiagnosis.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,9 @@ void RigProcesses::start(const RigServerConfig& config)
     m_rigsim = childProcess();
     m_rigsim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_rigsim.get(), &QProcess::readyReadStandardOutput, this, &RigProcesses::readRigsimDevice);
+    connect(m_rigsim.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        processFailed(QStringLiteral("kestrune-rigsim"), error, m_rigsim->errorString());
+    });
     m_rigsim->start(rigsimPath(), QStringList());
 }
 
@@ -165,6 +169,9 @@ void RigProcesses::startRigctld(const QString& devicePath)
     m_rigctld->setReadChannel(QProcess::StandardError);
     connect(m_rigctld.get(), &QProcess::readyReadStandardError, this, &RigProcesses::readRigctldErrors);
     connect(m_rigctld.get(), &QProcess::finished, this, &RigProcesses::rigctldFinished);
+    connect(m_rigctld.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        processFailed(QStringLiteral("rigctld"), error, m_rigctld->errorString());
+    });
     m_rigctld->start(rigctldPath(), m_config.rigctldArguments(devicePath));
     if (m_rigctld->waitForStarted(0) || m_rigctld->state() != QProcess::NotRunning) {
         m_pidFile = pidFilePath(m_config);
@@ -197,6 +204,26 @@ void RigProcesses::rigctldFinished()
     if (!m_pidFile.isEmpty())
         QFile::remove(m_pidFile);
     emit rigctldEnded();
+}
+
+void RigProcesses::processFailed(const QString& name, QProcess::ProcessError error, const QString& errorText)
+{
+    QString problem;
+    if (error == QProcess::FailedToStart)
+        problem = QStringLiteral("%1 could not be started: %2").arg(name, errorText);
+    else if (error == QProcess::Crashed)
+        problem = QStringLiteral("%1 crashed").arg(name);
+    else
+        problem = QStringLiteral("%1: %2").arg(name, errorText);
+    if (problem != m_failureLogged || !m_sinceFailureLogged.isValid() || m_sinceFailureLogged.hasExpired(60000)) {
+        qCWarning(lcRigLink).noquote() << problem;
+        m_failureLogged = problem;
+        m_sinceFailureLogged.start();
+    }
+    if (problem != m_problem) {
+        m_problem = problem;
+        emit problemChanged();
+    }
 }
 
 bool RigProcesses::rigctldRunning() const

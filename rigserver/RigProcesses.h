@@ -2,6 +2,7 @@
 
 #include "rigserver/RigServerConfig.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 
@@ -61,6 +62,8 @@ private:
     void readRigsimDevice();
     void readRigctldErrors();
     void rigctldFinished();
+    // A child that could not be started or crashed: logged, and its problem for the status.
+    void processFailed(const QString& name, QProcess::ProcessError error, const QString& errorText);
     QString rigsimPath() const;
     QString rigctldPath() const;
     static std::unique_ptr<QProcess> childProcess();
@@ -74,6 +77,10 @@ private:
     QString m_rigsimPath;
     QString m_rigctldPath;
     QString m_problem;
+    // The last failure of a child written to the log, and when: a child that keeps failing as
+    // it is started again is logged once a minute.
+    QString m_failureLogged;
+    QElapsedTimer m_sinceFailureLogged;
     QString m_pidFile;
     bool m_started = false;
 };

@@ -40,13 +40,13 @@ TForm1& FormFixture::create()
 {
     auto factory = [this]() -> std::unique_ptr<RigControlServer> {
         auto fake = std::make_unique<FakeRigServer>();
-        if (m_connectionFails)
-            fake->failCall("connect", "Server not available");
+        if (!m_connectionError.isEmpty())
+            fake->failCall("connect", m_connectionError);
         server = fake.get();
         return fake;
     };
     form = std::make_unique<TForm1>(RigSettings, factory, settingsPath());
-    if (m_connectionFails)
+    if (!m_connectionError.isEmpty())
         server = nullptr; // the failed server was released by Connect
     return *form;
 }
