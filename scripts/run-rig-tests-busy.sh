@@ -21,4 +21,5 @@ for _ in $(seq $((2 * cores))); do
 done
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" -L rig --output-on-failure -j"$cores"
+# As many test programs side by side as scripts/run-tests.sh runs.
+ctest --test-dir "$build" -L rig --output-on-failure -j"$((3 * cores))"

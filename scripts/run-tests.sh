@@ -35,4 +35,5 @@ esac
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=$type -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKESTRUNE_SANITIZE=$sanitize >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Three test programs per core: most of their time they wait for rigctld and the rig.
+ctest --test-dir "$build" --output-on-failure -j"$((3 * $(nproc)))"
