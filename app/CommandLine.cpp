@@ -50,8 +50,14 @@ Outcome parse(const QStringList& arguments)
                                         QStringLiteral("Show this help and end."));
     const QCommandLineOption versionOption(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Show the program's version and end."));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Write the conversation with rigctld, with times to the millisecond, to <file>\n"
+                       "(emptied first), to send with a report of a problem."),
+        QStringLiteral("file"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    parser.addOption(traceOption);
     const auto addQtOption = [&parser](const char* name, bool takesValue) {
         QCommandLineOption option(QString::fromLatin1(name));
         if (takesValue)
@@ -83,11 +89,16 @@ Outcome parse(const QStringList& arguments)
             QStringLiteral("%1: unexpected argument '%2'\n").arg(program, parser.positionalArguments().first())
             + tryHelp;
         outcome.exitCode = kUsageError;
+    } else if (parser.isSet(traceOption) && parser.value(traceOption).isEmpty()) {
+        outcome.err = QStringLiteral("%1: --trace needs a file name\n").arg(program) + tryHelp;
+        outcome.exitCode = kUsageError;
+    } else {
+        outcome.tracePath = parser.value(traceOption);
     }
     return outcome;
 }
 
-std::optional<int> handle(int argc, char* argv[])
+std::optional<int> handle(int argc, char* argv[], QString* tracePath)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -95,6 +106,8 @@ std::optional<int> handle(int argc, char* argv[])
     const Outcome outcome = parse(arguments);
     print(stdout, outcome.out);
     print(stderr, outcome.err);
+    if (tracePath)
+        *tracePath = outcome.tracePath;
     return outcome.exitCode;
 }
 

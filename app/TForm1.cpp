@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <exception>
+
 namespace {
 
 using namespace PanelColors;
@@ -316,10 +318,16 @@ void TForm1::FormCreate()
     // Connecting fails only when no rig-control server can exist on this system. Everything
     // else (no rig, a rig that is off, a remote rigctld that is down) runs offline until the
     // rig answers, and the operator can fix it in the rig server's settings.
+    QString connectError;
     try {
         RigServer->Connect();
+    } catch (const std::exception& error) {
+        connectError = QString::fromUtf8(error.what());
     } catch (...) {
-        showPlainMessage(QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)"));
+        connectError = QStringLiteral("Unknown error");
+    }
+    if (!connectError.isEmpty()) {
+        showPlainMessage(connectError);
         // The program ends once the operator has read the box.
         afterBoxes([panel = QPointer<TForm1>(this)] {
             if (panel)

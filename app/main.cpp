@@ -9,6 +9,7 @@
 #include "platform/QuitSignals.h"
 #include "power/PowerController.h"
 #include "rigserver/RigServerDialog.h"
+#include "rigserver/RigctldTrace.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsLocation.h"
 #include "settings/TForm2.h"
@@ -67,8 +68,18 @@ int main(int argc, char* argv[])
 {
     // --help, --version and a mistyped option are answered before the application object
     // exists: no display is needed, no window opens.
-    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv))
+    QString tracePath;
+    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv, &tracePath))
         return *exitCode;
+    RigctldServer::Options serverOptions;
+    if (!tracePath.isEmpty()) {
+        serverOptions.trace = std::make_shared<RigctldTrace>(tracePath);
+        if (!serverOptions.trace->isOpen()) {
+            std::fprintf(stderr, "kestrune: cannot write the trace to %s: %s\n", qPrintable(tracePath),
+                         qPrintable(serverOptions.trace->error()));
+            return 1;
+        }
+    }
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -112,7 +123,9 @@ int main(int argc, char* argv[])
     // The settings record of the run: loaded by the main window, edited in the dialog.
     TRigSettings rigSettings;
     // The rig server's window belongs to the panel, so a window manager keeps it above it.
-    const auto serverFactory = [&form1] { return createRigctldServer({}, [&form1]() -> QWidget* { return form1; }); };
+    const auto serverFactory = [&form1, &serverOptions] {
+        return createRigctldServer(serverOptions, [&form1]() -> QWidget* { return form1; });
+    };
     form1 = new TForm1(rigSettings, serverFactory, settingsFilePath());
     form1->setPlaceReadsBack(placeReadsBack);
     messageBoxes.setPanel(form1);

@@ -22,7 +22,7 @@ void writeOut(const QString& text)
     qWarning().noquote().nospace() << "Kestrune: " << text;
 }
 
-void showNow(const QString& text, bool errorIcon)
+void showNow(const QString& caption, const QString& text, bool errorIcon)
 {
     ProgramState& state = programState();
     if (state.boxDelivery == Delivery::StandardError)
@@ -31,7 +31,7 @@ void showNow(const QString& text, bool errorIcon)
     struct Reset {
         ~Reset() { programState().boxOpen = false; }
     } reset;
-    MessageBoxes::current().show(QString::fromLatin1(kAppTitle), text,
+    MessageBoxes::current().show(caption.isEmpty() ? QString::fromLatin1(kAppTitle) : caption, text,
                                  errorIcon ? MessageBoxes::Icon::Error : MessageBoxes::Icon::None);
 }
 
@@ -81,19 +81,19 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-void showErrorBox(const QString& message)
+void showErrorBox(const QString& message, const QString& caption)
 {
-    queue({errorBoxText(message), true, {}});
+    queue({errorBoxText(message), true, {}, caption});
 }
 
 void showPlainMessage(const QString& text)
 {
-    queue({text, false, {}});
+    queue({text, false, {}, {}});
 }
 
 void afterBoxes(std::function<void()> action)
 {
-    queue({QString(), false, std::move(action)});
+    queue({QString(), false, std::move(action), {}});
 }
 
 void showPendingBoxes()
@@ -107,7 +107,7 @@ void showPendingBoxes()
         if (next.action)
             next.action();
         else
-            showNow(next.text, next.errorIcon);
+            showNow(next.caption, next.text, next.errorIcon);
     }
 }
 

@@ -47,8 +47,9 @@ enum class Trigger {
 // Returns true when the action ran to its end.
 bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<void()>& action);
 
-// An error box for a message, shown like an operator's failure.
-void showErrorBox(const QString& message);
+// An error box for a message, shown like an operator's failure; caption: the window's title
+// when it comes from a window of its own (empty: the application title).
+void showErrorBox(const QString& message, const QString& caption = QString());
 // A plain box: the application title as caption, no icon, one "OK".
 void showPlainMessage(const QString& text);
 // Runs action once every box asked for so far has been closed (at once when none waits).

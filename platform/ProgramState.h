@@ -32,6 +32,7 @@ struct ProgramState {
         QString text;
         bool errorIcon = false;
         std::function<void()> action;
+        QString caption; // empty: the application title
     };
     QList<PendingBox> pendingBoxes;
     bool boxesPosted = false; // the event loop has been asked to show them

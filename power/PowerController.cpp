@@ -1,5 +1,6 @@
 #include "power/PowerController.h"
 
+#include "platform/LogCategories.h"
 #include "platform/Timer.h"
 #include "power/ByteConversion.h"
 #include "power/PowerBar.h"
@@ -70,6 +71,7 @@ void PowerController::RigCustomReply(int RigNumber, const ByteArrayVariant& Comm
     const std::optional<QByteArray> value =
         replyPowerValue(BytesToStr(Command), BytesToStr(Reply), m_rigSettings.Terminator);
     if (!value) {
+        qCDebug(lcPower) << "Reply" << BytesToStr(Reply) << "to" << BytesToStr(Command) << "holds no power value";
         m_widgets.queryDelayTimer->setInterval(kUnansweredDelayMs);
         return;
     }
@@ -77,6 +79,7 @@ void PowerController::RigCustomReply(int RigNumber, const ByteArrayVariant& Comm
         return;
     // A value that is no number is stored all the same; the bar's conversion then raises
     // before the bar or its hint change.
+    qCDebug(lcPower) << "The rig's power is" << *value;
     SetCurrentPwr(*value);
     m_widgets.powerBar->setToolTip(QString::fromLatin1(GetCurrentPwr() + " W"));
 }

@@ -1,14 +1,22 @@
 #include "rigserver/CustomCommands.h"
 
+#include "platform/LogCategories.h"
 #include "riglink/RigError.h"
 #include "rigserver/RigctldCommand.h"
 #include "rigserver/RigctldLink.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The longest reply rigctld's reply buffer holds.
 constexpr int MaxReplyLength = 500;
+
+void logDropped(const QByteArray& command, const QString& why)
+{
+    qCWarning(lcRigLink).noquote() << "Command" << QString::fromLatin1(command.toPercentEncoding(" ;:=+-*#$"))
+                                   << "not sent:" << why;
+}
 } // namespace
 
 CustomCommands::CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent)
@@ -63,13 +71,22 @@ void CustomCommands::sendHeld()
     const QList<Held> held = std::exchange(m_held, {});
     const qint64 now = m_link.nowMs();
     for (const Held& command : held) {
-        if (now > command.untilMs)
+        if (now > command.untilMs) {
+            logDropped(command.command, QStringLiteral("the rig did not come online in time"));
             continue;
+        }
         // Each was checked when it was held, under the settings still in force (new settings
         // drop what is held); nothing may leave this slot all the same.
         try {
             send(command.command, command.replyLength, command.replyEnd);
-        } catch (const RigError&) {
+        } catch (const RigError& error) {
+            logDropped(command.command, QString::fromUtf8(error.what()));
         }
     }
+}
+
+void CustomCommands::dropHeld(const QString& why)
+{
+    for (const Held& command : std::exchange(m_held, {}))
+        logDropped(command.command, why);
 }

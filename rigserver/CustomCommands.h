@@ -38,8 +38,9 @@ public:
     // Keeps the command until the link is ready or the clock of the link passes untilMs.
     void hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs);
     int heldCount() const { return int(m_held.size()); }
-    // Forgets the held commands (the link will not come: settings changed, or given up).
-    void dropHeld() { m_held.clear(); }
+    // Forgets the held commands (the link will not come: settings changed, or given up); each
+    // is logged with the reason.
+    void dropHeld(const QString& why);
 
 signals:
     void replied(const QByteArray& command, const QByteArray& reply);

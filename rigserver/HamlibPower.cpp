@@ -6,7 +6,7 @@
 #include "rigserver/RigctldDiagnosis.h"
 #include "rigserver/RigctldLink.h"
 
-#include <QtDebug>
+#include "platform/LogCategories.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +66,9 @@ void HamlibPower::finish()
 
 void HamlibPower::drop()
 {
+    for (const Request& request : m_queue)
+        qCWarning(lcPower).noquote() << "Power command" << QString::fromLatin1(request.command)
+                                     << "not sent: the connection to rigctld was lost";
     m_queue.clear();
     m_busy = false;
     ++m_generation;
@@ -76,7 +79,7 @@ void HamlibPower::warnOnce(const QString& problem)
     if (problem == m_lastWarning)
         return;
     m_lastWarning = problem;
-    qWarning().noquote() << problem;
+    qCWarning(lcPower).noquote() << problem;
 }
 
 qint64 HamlibPower::transmitFreqHz() const
@@ -111,6 +114,7 @@ void HamlibPower::query(const Request& request)
             if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
                 milliwatts = level * m_fullPowerW * 1000.0;
             const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
+            qCDebug(lcPower) << "RF power level" << level << "is" << milliwatts << "mW";
             emit replied(request.command, request.power.reply(int(watts)));
             finish();
         });
@@ -154,6 +158,7 @@ void HamlibPower::set(const Request& request)
 
 void HamlibPower::writeLevel(double level)
 {
+    qCDebug(lcPower) << "Setting the RF power level to" << std::clamp(level, 0.0, 1.0);
     m_link.send(
         RigctldCommands::setRfPower(m_link.vfoMode(), std::clamp(level, 0.0, 1.0)), [this](const RigctldReply& reply) {
             if (reply.answered && !reply.ok())

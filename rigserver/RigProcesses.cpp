@@ -1,5 +1,6 @@
 #include "rigserver/RigProcesses.h"
 
+#include "platform/LogCategories.h"
 #include "rigserver/RigctldDiagnosis.h"
 
 #include <QCoreApplication>
@@ -176,6 +177,11 @@ void RigProcesses::start(const RigServerConfig& config)
     m_rigsim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_rigsim.get(), &QProcess::readyReadStandardOutput, this, &RigProcesses::readRigsimDevice);
     connect(m_rigsim.get(), &QProcess::finished, this, &RigProcesses::rigsimFinished);
+    connect(m_rigsim.get(), &QProcess::errorOccurred, this,
+            [this, process = m_rigsim.get()](QProcess::ProcessError error) {
+                processFailed(QStringLiteral("kestrune-rigsim"), error, process->errorString());
+            });
+    // A process that could not be started never finishes: it counts as ended, once start() has returned.
     connect(
         m_rigsim.get(), &QProcess::errorOccurred, this,
         [this, process = m_rigsim.get()](QProcess::ProcessError error) {
@@ -211,10 +217,12 @@ void RigProcesses::rigsimFinished()
     m_rigctldDeferred = false;
     setProblem(QStringLiteral("The simulated rig ended: starting it again"));
     // Our rigctld drives a device that is gone: it goes too, and rigctldEnded follows.
-    if (rigctldRunning())
+    if (rigctldRunning()) {
+        m_rigctldKilled = true;
         m_rigctld->kill();
-    else
+    } else {
         emit rigctldEnded();
+    }
 }
 
 void RigProcesses::startRigctld(const QString& devicePath)
@@ -232,6 +240,14 @@ void RigProcesses::startRigctld(const QString& devicePath)
     m_rigctld->setReadChannel(QProcess::StandardError);
     connect(m_rigctld.get(), &QProcess::readyReadStandardError, this, &RigProcesses::readRigctldErrors);
     connect(m_rigctld.get(), &QProcess::finished, this, &RigProcesses::rigctldFinished);
+    m_rigctldKilled = false;
+    connect(m_rigctld.get(), &QProcess::errorOccurred, this,
+            [this, process = m_rigctld.get()](QProcess::ProcessError error) {
+                // Killed on purpose: the reason given for it stands.
+                if (!(error == QProcess::Crashed && m_rigctldKilled))
+                    processFailed(QStringLiteral("rigctld"), error, process->errorString());
+            });
+    // A process that could not be started never finishes: it counts as ended, once start() has returned.
     connect(
         m_rigctld.get(), &QProcess::errorOccurred, this,
         [this, process = m_rigctld.get()](QProcess::ProcessError error) {
@@ -298,6 +314,26 @@ void RigProcesses::rigctldFinished()
     emit rigctldEnded();
 }
 
+void RigProcesses::processFailed(const QString& name, QProcess::ProcessError error, const QString& errorText)
+{
+    QString problem;
+    if (error == QProcess::FailedToStart)
+        problem = QStringLiteral("%1 could not be started: %2").arg(name, errorText);
+    else if (error == QProcess::Crashed)
+        problem = QStringLiteral("%1 crashed").arg(name);
+    else
+        problem = QStringLiteral("%1: %2").arg(name, errorText);
+    if (problem != m_failureLogged || !m_sinceFailureLogged.isValid() || m_sinceFailureLogged.hasExpired(60000)) {
+        qCWarning(lcRigLink).noquote() << problem;
+        m_failureLogged = problem;
+        m_sinceFailureLogged.start();
+    }
+    if (problem != m_problem) {
+        m_problem = problem;
+        emit problemChanged();
+    }
+}
+
 bool RigProcesses::rigctldRunning() const
 {
     return m_rigctld && m_rigctld->state() != QProcess::NotRunning;
@@ -313,6 +349,7 @@ void RigProcesses::killRigctld(const QString& why)
     if (!rigctldRunning())
         return;
     setProblem(why);
+    m_rigctldKilled = true;
     m_rigctld->kill();
 }
 

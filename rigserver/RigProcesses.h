@@ -2,6 +2,7 @@
 
 #include "rigserver/RigServerConfig.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -78,6 +79,8 @@ private:
     void rigsimFinished();
     void setProblem(const QString& problem);
     void removePidFile(qint64 rigctldPid);
+    // A child that could not be started or crashed: logged, and its problem for the status.
+    void processFailed(const QString& name, QProcess::ProcessError error, const QString& errorText);
     QString rigsimPath() const;
     QString rigctldPath() const;
     std::unique_ptr<QProcess> childProcess();
@@ -96,7 +99,12 @@ private:
     QString m_problem;
     // The last lines rigctld wrote on its error output: its own words when it ends.
     QStringList m_lastErrorLines;
+    // The last failure of a child written to the log, and when: a child that keeps failing as
+    // it is started again is logged once a minute.
+    QString m_failureLogged;
+    QElapsedTimer m_sinceFailureLogged;
     QString m_pidFile;
-    qint64 m_rigctldPid = 0; // the one the pid file names
+    qint64 m_rigctldPid = 0;      // the one the pid file names
+    bool m_rigctldKilled = false; // by us, on purpose
     bool m_started = false;
 };

@@ -286,10 +286,9 @@ bool RigServerDialog::apply()
 {
     const int model = modelFromText(m_model->currentText());
     if (model == 0) {
-        MessageBoxes::current().show(WindowTitle,
-                                     QStringLiteral("No rig model matches \"%1\". Choose one from the list.")
-                                         .arg(m_model->currentText().trimmed()),
-                                     MessageBoxes::Icon::Error);
+        showErrorBox(QStringLiteral("No rig model matches \"%1\". Choose one from the list.")
+                         .arg(m_model->currentText().trimmed()),
+                     WindowTitle);
         return false;
     }
     {
@@ -311,8 +310,7 @@ bool RigServerDialog::apply()
     const QString saveError = m_server.applyConfig(config);
     updateStatus();
     if (!saveError.isEmpty())
-        MessageBoxes::current().show(WindowTitle, saveError + QStringLiteral(". They apply until the program ends."),
-                                     MessageBoxes::Icon::Error);
+        showErrorBox(saveError + QStringLiteral(". They apply until the program ends."), WindowTitle);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "riglink/RigStates.h"
 
+#include <QMetaType>
+
 #include <cstdint>
 
 // The rig's values as the server last read them. Before the first poll the frequencies and
@@ -15,6 +17,7 @@ struct RigSnapshot {
 
     bool operator==(const RigSnapshot&) const = default;
 };
+Q_DECLARE_METATYPE(RigSnapshot)
 
 // The Params bits of what differs from before to after: the frequency bits, and for the
 // states and the mode the bit of the new value (or every bit of the kind when the new value

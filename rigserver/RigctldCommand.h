@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 
 #include <cstdint>
 
@@ -21,6 +22,7 @@ struct RigctldCommand {
     QByteArray name;    // the long name the reply starts with ("get_freq")
     QByteArray rawEcho; // Raw only: the arguments rigctld echoes back ("\0x46\0x41 ;")
 };
+Q_DECLARE_METATYPE(RigctldCommand)
 
 namespace RigctldCommands {
 

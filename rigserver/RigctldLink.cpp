@@ -1,7 +1,9 @@
 #include "rigserver/RigctldLink.h"
 
+#include "platform/LogCategories.h"
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigctldDiagnosis.h"
+#include "rigserver/RigctldTrace.h"
 
 #include <QSignalBlocker>
 
@@ -136,6 +138,8 @@ void RigctldLink::connectWhenPortFree()
 void RigctldLink::close()
 {
     const bool wasReady = m_ready;
+    if (m_trace && m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_trace->connectionEnded(QStringLiteral("connection closed"));
     m_open = false;
     m_reconnectTimer.stop();
     m_watchTimer.stop();
@@ -159,6 +163,9 @@ void RigctldLink::connectSocket()
         const QSignalBlocker blocker(&m_socket);
         m_socket.abort();
     }
+    qCDebug(lcRigLink).noquote() << "Connecting to rigctld at" << connectHost() << "port" << m_config.port;
+    if (m_trace)
+        m_trace->note(QStringLiteral("connecting to %1:%2").arg(connectHost()).arg(m_config.port));
     m_socket.connectToHost(connectHost(), quint16(m_config.port));
 }
 
@@ -168,14 +175,24 @@ void RigctldLink::handshakeFailed()
         QStringLiteral("rigctld at %1:%2 does not answer as rigctld does").arg(m_config.host).arg(m_config.port));
 }
 
+void RigctldLink::write(const QByteArray& line)
+{
+    if (m_trace)
+        m_trace->sent(line);
+    m_socket.write(line);
+}
+
 void RigctldLink::onConnected()
 {
     m_parser.clear();
     m_handlers.clear();
     m_ready = false;
     m_connectedMs = nowMs();
+    qCDebug(lcRigLink).noquote() << "Connected to rigctld at" << connectHost() << "port" << m_config.port;
+    if (m_trace)
+        m_trace->note(QStringLiteral("connected"));
     // rigctld answers both without asking the rig.
-    m_socket.write(RigctldCommands::checkVfoMode().line);
+    write(RigctldCommands::checkVfoMode().line);
     const quint64 checkId = m_nextId++;
     m_parser.expect(checkId, RigctldCommands::checkVfoMode());
     m_handlers[checkId] = {nowMs(), [this](const RigctldReply& reply) {
@@ -184,7 +201,7 @@ void RigctldLink::onConnected()
                                m_vfoMode = reply.vfoMode;
                            }};
     const quint64 dumpId = m_nextId++;
-    m_socket.write(RigctldCommands::dumpState().line);
+    write(RigctldCommands::dumpState().line);
     m_parser.expect(dumpId, RigctldCommands::dumpState());
     m_handlers[dumpId] = {nowMs(), [this](const RigctldReply& reply) {
                               if (!reply.answered)
@@ -195,6 +212,8 @@ void RigctldLink::onConnected()
                               if (!m_processes.started())
                                   m_usedForeign = true;
                               m_rigModel = reply.ok() ? reply.value("Model").toInt() : 0;
+                              qCDebug(lcRigLink)
+                                  << "rigctld drives Hamlib model" << m_rigModel << (m_vfoMode ? "in VFO mode" : "");
                               m_ready = true;
                               m_reconnectAttempts = 0;
                               emit becameReady();
@@ -231,6 +250,12 @@ void RigctldLink::onSocketFailed()
 void RigctldLink::dropConnection(const QString& problem)
 {
     const bool wasReady = m_ready;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState || !problem.isEmpty()) {
+        const QString why = problem.isEmpty() ? QStringLiteral("connection dropped") : problem;
+        qCDebug(lcRigLink).noquote() << "Connection to rigctld ended:" << why;
+        if (m_trace)
+            m_trace->connectionEnded(why);
+    }
     {
         const QSignalBlocker blocker(&m_socket);
         m_socket.abort();
@@ -304,13 +329,16 @@ quint64 RigctldLink::send(const RigctldCommand& command, ReplyHandler handler)
         return id;
     m_parser.expect(id, command);
     m_handlers[id] = {nowMs(), std::move(handler)};
-    m_socket.write(command.line);
+    write(command.line);
     return id;
 }
 
 void RigctldLink::onReadyRead()
 {
-    const QList<RigctldReply> replies = m_parser.feed(m_socket.readAll());
+    const QByteArray bytes = m_socket.readAll();
+    if (m_trace)
+        m_trace->received(bytes);
+    const QList<RigctldReply> replies = m_parser.feed(bytes);
     for (const RigctldReply& reply : replies) {
         const auto found = m_handlers.find(reply.id);
         if (found == m_handlers.end())

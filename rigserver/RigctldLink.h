@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class RigProcesses;
+class RigctldTrace;
 
 // The connection to rigctld: connects to the configured address, or starts a rigctld of
 // our own when nothing answers there and the settings allow it; learns whether rigctld runs
@@ -43,6 +45,8 @@ public:
     QString open(const RigServerConfig& config);
     // Drops the connection and ends our own rigctld.
     void close();
+    // Writes the conversation with rigctld to this trace from now on (null: no trace).
+    void setTrace(std::shared_ptr<RigctldTrace> trace) { m_trace = std::move(trace); }
 
     // Connected, and the VFO mode and the rig model are known.
     bool ready() const { return m_ready; }
@@ -80,6 +84,7 @@ private:
     void watch();
     void setProblem(const QString& problem);
     QString connectHost() const;
+    void write(const QByteArray& line);
 
     RigProcesses& m_processes;
     RigServerConfig m_config;
@@ -103,4 +108,5 @@ private:
     bool m_vfoMode = true;
     int m_rigModel = 0;
     QString m_problem;
+    std::shared_ptr<RigctldTrace> m_trace;
 };

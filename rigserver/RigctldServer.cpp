@@ -34,9 +34,10 @@ RigctldServer::RigctldServer(const Options& options)
     m_custom = std::make_unique<CustomCommands>(*m_link, m_cache);
     m_processes->setRigsimPath(options.rigsimPath);
     m_processes->setRigctldPath(options.rigctldPath);
+    m_link->setTrace(options.trace);
     m_connectingTimer.setSingleShot(true);
     connect(&m_connectingTimer, &QTimer::timeout, this, [this] {
-        m_custom->dropHeld();
+        m_custom->dropHeld(QStringLiteral("the rig did not come online within %1 s").arg(ConnectingMs / 1000));
         refreshStatus();
     });
     connect(m_link.get(), &RigctldLink::problemChanged, this, &RigctldServer::refreshStatus);
@@ -176,7 +177,7 @@ QString RigctldServer::applyConfig(const RigServerConfig& config)
         config.save(m_options.configPath)
             ? QString()
             : QStringLiteral("The rig server settings could not be saved to %1").arg(m_options.configPath);
-    m_custom->dropHeld();
+    m_custom->dropHeld(QStringLiteral("the rig server settings changed"));
     m_config = config;
     m_configProblem.clear();
     m_poller->setPollInterval(config.pollIntervalMs);

@@ -19,6 +19,7 @@ class RigProcesses;
 class RigWriter;
 class RigctldLink;
 class RigctldRig;
+class RigctldTrace;
 
 // The rig-control server on Hamlib's rigctld, made of parts named for what they do:
 // RigctldLink (connection and processes: RigProcesses), the rig's driver chosen from the model
@@ -63,6 +64,7 @@ public:
         QString rigsimPath;                   // empty: look next to the program, in the build tree, on the PATH
         QString rigctldPath;                  // empty: the PATH
         RigServerWindowFactory windowFactory; // empty: the server has no settings window
+        std::shared_ptr<RigctldTrace> trace;  // null: the conversation with rigctld is not written
     };
     // How long after Connect or "Apply" the server counts as connecting.
     static constexpr int ConnectingMs = 3000;

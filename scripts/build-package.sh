@@ -3,8 +3,8 @@
 # desktop entry and the AppStream metadata are validated first.
 #   scripts/build-package.sh             from a Release build of the two programs, in
 #                                        build-package/
-#   scripts/build-package.sh --from DIR  from the programs already built in DIR (CI packages
-#                                        its test build rather than compile them a third time)
+#   scripts/build-package.sh --from DIR  from the programs of the Release build in DIR (CI
+#                                        packages the Release build its tests ran on)
 # Install it with: sudo apt-get install ./build-package/kestrune_*.deb
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +16,12 @@ appstreamcli validate --no-net "$top/packaging/org.kestrune.Kestrune.metainfo.xm
 
 if [ "${1:-}" = "--from" ]; then
   build="$(cd "$2" && pwd)"
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+  sanitize=$(sed -n 's/^KESTRUNE_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+  if [ "$type" != Release ] || [ "$sanitize" = ON ]; then
+    echo "build-package: $build is a ${type:-default} build${sanitize:+ (sanitizers $sanitize)}, not a plain Release build" >&2
+    exit 1
+  fi
 else
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_BUILD_TESTS=OFF >/dev/null
 fi

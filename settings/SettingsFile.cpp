@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "platform/IntConversion.h"
+#include "platform/LogCategories.h"
 #include "platform/ProfileFile.h"
 #include "settings/SettingsLocation.h"
 
@@ -12,6 +13,11 @@ std::int32_t readInteger(const ProfileFile& file, const char* section, const cha
     QByteArray text = file.readString(section, key, QByteArray());
     if (text.size() > 2 && (text.startsWith("0x") || text.startsWith("0X")))
         text.replace(0, 2, "$");
+    if (!text.isEmpty() && !isInteger(text))
+        qCInfo(lcSettings).noquote() << QStringLiteral("[%1] %2=%3 is no integer: %4 is used")
+                                            .arg(QLatin1String(section), QLatin1String(key),
+                                                 QString::fromLatin1(text.toPercentEncoding(" $-+")))
+                                            .arg(defaultValue);
     return strToIntDef(text, defaultValue);
 }
 
@@ -34,6 +40,7 @@ QByteArray boolText(bool value)
 
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement)
 {
+    qCDebug(lcSettings).noquote() << "Reading the settings from" << path;
     const ProfileFile file(path);
     settings.SetHeader = file.readString("PowerCMD", "SetHeader", "EX048");
     settings.GetHeader = file.readString("PowerCMD", "GetHeader", "EX048");
@@ -60,6 +67,7 @@ void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& 
 
 void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement)
 {
+    qCDebug(lcSettings).noquote() << "Writing the settings to" << path;
     ProfileFile file(path);
     file.writeString("PowerCMD", "SetHeader", settings.SetHeader);
     file.writeString("PowerCMD", "GetHeader", settings.GetHeader);

@@ -47,6 +47,12 @@ void TestCommandLine::answers_data()
                                     << QStringLiteral("kestrune: unexpected argument 'RedIzerozi.ini'\n") + tryHelp;
     QTest::newRow("Qt's -platform") << QStringList{"-platform", "offscreen"} << -1 << QString() << QString();
     QTest::newRow("Qt's --style=") << QStringList{"--style=fusion", "-reverse"} << -1 << QString() << QString();
+    QTest::newRow("--trace FILE") << QStringList{"--trace", "trace.txt"} << -1 << QString() << QString();
+    QTest::newRow("--trace=FILE") << QStringList{"--trace=trace.txt"} << -1 << QString() << QString();
+    QTest::newRow("--trace without its file") << QStringList{"--trace"} << 2 << QString()
+                                              << QStringLiteral("kestrune: Missing value after '--trace'.\n") + tryHelp;
+    QTest::newRow("--trace with an empty name") << QStringList{"--trace="} << 2 << QString()
+                                                << QStringLiteral("kestrune: --trace needs a file name\n") + tryHelp;
     QTest::newRow("Qt's option without its value")
         << QStringList{"-platform"} << 2 << QString()
         << QStringLiteral("kestrune: Missing value after '-platform'.\n") + tryHelp;
@@ -63,12 +69,14 @@ void TestCommandLine::answers()
     QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
     QCOMPARE(outcome.out.isEmpty(), out.isEmpty());
     QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.tracePath, exitCode == -1 && arguments.value(0).startsWith("--trace") ? "trace.txt" : QString());
 }
 
 void TestCommandLine::helpNamesTheOptionsButNotQtsOwn()
 {
     const QString help = CommandLine::parse({"kestrune", "--help"}).out;
-    QVERIFY2(help.contains("-h, --help") && help.contains("-v, --version"), qPrintable(help));
+    QVERIFY2(help.contains("-h, --help") && help.contains("-v, --version") && help.contains("--trace <file>"),
+             qPrintable(help));
     QVERIFY2(!help.contains("--platform") && !help.contains("--style") && !help.contains("<executable_name>"),
              qPrintable(help));
 }
@@ -84,6 +92,9 @@ void TestCommandLine::builtProgramAnswersWithoutADisplay_data()
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray()
                                     << QByteArray("kestrune: Unknown option 'bogus'.\n"
                                                   "Try 'kestrune --help' for more information.\n");
+    QTest::newRow("trace file that cannot be written")
+        << QStringList{"--trace", "/nonexistent/trace.txt"} << 1 << QByteArray()
+        << QByteArray("kestrune: cannot write the trace to /nonexistent/trace.txt: No such file or directory\n");
 }
 
 void TestCommandLine::builtProgramAnswersWithoutADisplay()

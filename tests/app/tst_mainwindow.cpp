@@ -93,6 +93,7 @@ private slots:
 
     void creationConnectsAndStartsThePowerTimers();
     void creationRegistersTheFontAndWritesNoFile();
+    void firstStartWithoutServerLeavesDefaultSettings_data();
     void firstStartWithoutServerLeavesDefaultSettings();
     void orderlyEndRewritesEveryKey();
     void badPowerValueKeepsTheOperatorsFile();
@@ -326,16 +327,24 @@ void TestMainWindow::creationRegistersTheFontAndWritesNoFile()
              QStringList{"RedIzerozi.ini"});
 }
 
+void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::newRow("rigctld missing") << QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)");
+    QTest::newRow("another error") << QStringLiteral("The rig-control server could not be created");
+}
+
 void TestMainWindow::firstStartWithoutServerLeavesDefaultSettings()
 {
+    QFETCH(QString, error);
     FormFixture f;
-    f.failConnection();
+    f.failConnection(error);
     TForm1& form = f.create();
     form.show();
     QVERIFY(f.boxes.recordedSoFar().isEmpty()); // shown by the event loop, once created
     QCOMPARE(f.boxes.shown().size(), 1);
-    // What is missing on this system, whatever the server's own error was.
-    QCOMPARE(f.boxes.shown()[0].text, QString("rigctld is not installed (Debian package libhamlib-utils)"));
+    // The server's own error, as it is.
+    QCOMPARE(f.boxes.shown()[0].text, error);
     QCOMPARE(f.boxes.shown()[0].caption, QString("Kestrune 1.02"));
     QCOMPARE(f.boxes.shown()[0].icon, MessageBoxes::Icon::None);
     // The rest of the creation sequence still runs, and the panel closes once the box has.

@@ -40,6 +40,37 @@ private slots:
             QSKIP("rigctld is not installed");
     }
 
+    // --trace FILE: the conversation with rigctld reaches the file while the panel runs.
+    void traceOptionWritesTheConversation()
+    {
+        QTemporaryDir dir;
+        RigStation station(KESTRUNE_RIGSIM_PATH);
+        QVERIFY(station.ready());
+        QVERIFY(station.startRigctld(2014, 200));
+        QVERIFY(writeFile(dir.filePath("config/kestrune/rigserver.ini"),
+                          QStringLiteral("[rigctld]\nhost=127.0.0.1\nport=%1\nstart=false\n[poll]\nintervalMs=200\n")
+                              .arg(station.port)
+                              .toLatin1()));
+        QProcess panel;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.path());
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(dir.path());
+        panel.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString trace = dir.filePath("trace.txt");
+        panel.start(KESTRUNE_PATH, {"--trace", trace});
+        QVERIFY(panel.waitForStarted(5000));
+        // The power query of the default settings ("EX048;"), sent as rig bytes, and its reply.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(trace).contains("> +W \\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(trace).contains("EX048050;"), 20000);
+        QVERIFY(readFile(trace).contains(" < RPRT 0\n"));
+        QCOMPARE(::kill(pid_t(panel.processId()), SIGTERM), 0);
+        QVERIFY(panel.waitForFinished(15000));
+        QCOMPARE(panel.exitCode(), 0);
+    }
+
     void runsOnTheRigAndWritesItsSettingsAtTheEnd_data()
     {
         QTest::addColumn<int>("signalNumber");

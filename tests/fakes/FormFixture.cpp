@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <type_traits>
+
 FormFixture::FormFixture()
 {
     m_previousWorkingDir = QDir::currentPath();
@@ -38,13 +40,13 @@ TForm1& FormFixture::create()
 {
     auto factory = [this]() -> std::unique_ptr<RigControlServer> {
         auto fake = std::make_unique<FakeRigServer>();
-        if (m_connectionFails)
-            fake->failCall("connect", "Server not available");
+        if (!m_connectionError.isEmpty())
+            fake->failCall("connect", m_connectionError);
         server = fake.get();
         return fake;
     };
     form = std::make_unique<TForm1>(RigSettings, factory, settingsPath());
-    if (m_connectionFails)
+    if (!m_connectionError.isEmpty())
         server = nullptr; // the failed server was released by Connect
     return *form;
 }
@@ -62,12 +64,24 @@ QString FormFixture::settingsPath() const
 
 namespace {
 
+// A nameless, hidden stand-in owned by the window, so that the failed test runs on to its end
+// instead of crashing on a null pointer.
+template <class T> T* placeholder(const QWidget& window)
+{
+    auto* parent = const_cast<QWidget*>(&window);
+    if constexpr (std::is_same_v<T, ClickableLabel>)
+        return new ClickableLabel(QString(), parent);
+    else
+        return new T(parent);
+}
+
 template <class T> T* control(const QWidget& window, const char* name)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(QString::fromLatin1(name))), __FILE__, __LINE__);
-    return found;
+    if (found)
+        return found;
+    QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(QString::fromLatin1(name))), __FILE__, __LINE__);
+    return placeholder<T>(window);
 }
 
 } // namespace

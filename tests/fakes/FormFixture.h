@@ -36,8 +36,12 @@ public:
 
     // Write the settings file before create().
     void writeSettingsFile(const QByteArray& content);
-    // Make the connection to the server fail at create().
-    void failConnection() { m_connectionFails = true; }
+    // Make the connection to the server fail at create(), with this error.
+    void
+    failConnection(const QString& error = QStringLiteral("rigctld is not installed (Debian package libhamlib-utils)"))
+    {
+        m_connectionError = error;
+    }
 
     TForm1& create();
     // Runs the destruction sequence and releases the window (as at program end).
@@ -55,10 +59,11 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previousWorkingDir;
-    bool m_connectionFails = false;
+    QString m_connectionError;
 };
 
-// The main window's controls by their names (a test fails when there is none).
+// The main window's controls by their names. When there is none the test fails, naming the
+// control, and gets a hidden stand-in to run on with.
 ClickableLabel* label(const QWidget& window, const char* name);
 QPushButton* button(const QWidget& window, const char* name);
 Timer* timer(const QWidget& window, const char* name);

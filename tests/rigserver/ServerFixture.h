@@ -7,6 +7,7 @@
 #include "riglink/RigStates.h"
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigctldServer.h"
+#include "rigserver/RigctldTrace.h"
 #include "support/RigStation.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ public:
         m_ticker.stop();
         QObject::disconnect(&m_ticker, nullptr, nullptr, nullptr);
         server.reset();
+        trace.reset();
         station.reset();
         dir.reset();
         return m_largestGapMs;
@@ -83,6 +85,7 @@ public:
         options.configPath = configPath();
         options.rigsimPath = rigsimPath();
         options.rigctldPath = rigctldPath;
+        options.trace = trace;
         server = std::make_unique<RigctldServer>(options);
         server->connectToServer();
     }
@@ -94,6 +97,7 @@ public:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<RigStation> station;
     std::unique_ptr<RigctldServer> server;
+    std::shared_ptr<RigctldTrace> trace; // set before startServer: the server writes its trace there
 
 private:
     QTimer m_ticker;

@@ -1231,8 +1231,5 @@ void tst_RigctldProtocol::serialDevices()
     QCOMPARE(listSerialDevices(dev.filePath(QStringLiteral("missing"))), QStringList());
 }
 
-Q_DECLARE_METATYPE(RigctldCommand)
-Q_DECLARE_METATYPE(RigSnapshot)
-
 QTEST_GUILESS_MAIN(tst_RigctldProtocol)
 #include "tst_RigctldProtocol.moc"

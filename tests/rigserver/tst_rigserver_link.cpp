@@ -3,10 +3,14 @@
 // leftover of an earlier run, shared with other programs), custom commands while connecting,
 // why it is offline, and a rigctld found running in VFO mode.
 #include "ServerFixture.h"
+#include "platform/LogCategories.h"
 #include "rigserver/RigctldDiagnosis.h"
 #include "rigserver/RigctldLink.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <csignal>
@@ -21,6 +25,11 @@ private slots:
     void leftoverRigctldOfAnEarlierRunIsReplaced();
     void rigctldOfSomeoneElseIsLeftAlone();
     void commandSentWhileConnectingGoesOut();
+    void commandHeldPastConnectingIsLogged();
+    void childProcessThatFailsIsReported_data();
+    void childProcessThatFailsIsReported();
+    void traceHoldsTheConversation();
+    void linkMessagesCanBeTurnedOn();
     void whyOffline_data();
     void whyOffline();
     void ownRigctldIsSharedWithPlainClients();
@@ -159,6 +168,113 @@ void tst_RigServerLink::commandSentWhileConnectingGoesOut()
     f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
     QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
     QCOMPARE(replies.first().at(2).value<ByteArrayVariant>(), bytes("EX048050;"));
+}
+
+// Nothing answers and nothing can be started in time: the held command is dropped, and the
+// log says which and why.
+void tst_RigServerLink::commandHeldPastConnectingIsLogged()
+{
+    QVERIFY(f.setUp(false));
+    LogCapture log;
+    f.startServer(freeLoopbackPort(), false);
+    QVERIFY(f.server->connecting());
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->connecting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.riglink", QtWarningMsg,
+                                          QStringLiteral("Command EX048; not sent: the rig did not come online")),
+                             5000);
+}
+
+void tst_RigServerLink::childProcessThatFailsIsReported_data()
+{
+    QTest::addColumn<QByteArray>("script"); // what the server runs as rigctld
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("cannot be started") << QByteArray("#!/nonexistent/interpreter\n")
+                                       << QStringLiteral("rigctld could not be started: ");
+    QTest::newRow("crashes") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << QStringLiteral("rigctld crashed");
+}
+
+// A rigctld of our own that cannot be started or crashes is logged, and the status says so.
+void tst_RigServerLink::childProcessThatFailsIsReported()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, problem);
+    QVERIFY(f.setUp(false));
+    const QString rigctld = f.dir->filePath(QStringLiteral("rigctld"));
+    QFile file(rigctld);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    LogCapture log;
+    RigServerConfig config = f.config(freeLoopbackPort(), true);
+    config.rigModel = 1; // Hamlib's dummy rig: no simulator
+    f.startServer(config, rigctld);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.riglink", QtWarningMsg, problem), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(f.rig()->StatusStr().startsWith(problem), qPrintable(f.rig()->StatusStr()), 10000);
+}
+
+// --trace: every request and reply line with the time to the millisecond, in order.
+void tst_RigServerLink::traceHoldsTheConversation()
+{
+    QVERIFY(f.setUp());
+    const QString path = f.dir->filePath(QStringLiteral("trace.txt"));
+    f.trace = std::make_shared<RigctldTrace>(path);
+    QVERIFY(f.trace->isOpen());
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    f.station->stopRigctld();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 5000);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QRegularExpression shape(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) ([<>#]) (.*)$"));
+    QStringList sent;
+    QStringList received;
+    QStringList notes;
+    QString lastTime;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = shape.match(QString::fromLatin1(line));
+        QVERIFY2(match.hasMatch(), line.constData());
+        QVERIFY2(match.captured(1) >= lastTime, line.constData());
+        lastTime = match.captured(1);
+        (match.captured(2) == QLatin1String(">")   ? sent
+         : match.captured(2) == QLatin1String("<") ? received
+                                                   : notes)
+            << match.captured(3);
+    }
+    QCOMPARE(notes.value(0), QStringLiteral("connecting to 127.0.0.1:%1").arg(f.station->port));
+    QCOMPARE(notes.value(1), QStringLiteral("connected"));
+    QCOMPARE(sent.value(0), QStringLiteral("\\chk_vfo"));
+    QCOMPARE(received.value(0), QStringLiteral("0")); // the station's rigctld runs without VFO mode
+    QVERIFY2(sent.filter(QStringLiteral("\\0x45\\0x58\\0x30\\0x34\\0x38\\0x3B")).size() == 1, // "EX048;"
+             qPrintable(sent.join(QLatin1Char('\n'))));
+    QVERIFY2(!received.filter(QStringLiteral("EX048050;")).isEmpty(), qPrintable(received.join(QLatin1Char('\n'))));
+    QVERIFY(received.filter(QStringLiteral("RPRT 0")).size() > 2);
+    QVERIFY2(notes.size() >= 3, qPrintable(notes.join(QLatin1Char('\n')))); // and the connection's end
+}
+
+// The link's own messages are off by default and come when its category is turned on.
+void tst_RigServerLink::linkMessagesCanBeTurnedOn()
+{
+    QVERIFY(!lcRigLink().isDebugEnabled());
+    QVERIFY(lcRigLink().isWarningEnabled());
+    QVERIFY(f.setUp());
+    LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrune.riglink.debug=true"));
+    struct ResetRules {
+        ~ResetRules() { QLoggingCategory::setFilterRules(QString()); }
+    } resetRules;
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QVERIFY(log.contains("kestrune.riglink", QtDebugMsg,
+                         QStringLiteral("Connected to rigctld at 127.0.0.1 port %1").arg(f.station->port)));
 }
 
 void tst_RigServerLink::whyOffline_data()

@@ -47,6 +47,8 @@ private slots:
     void frequencyChangesReachCacheAndEvent();
     void rigChangesReachCache_data();
     void rigChangesReachCache();
+    void hamlibSplitRead_data();
+    void hamlibSplitRead();
     void eventsComeFromTheEventLoop();
     void modalBoxInReplyHandlerDoesNotStopTheLink();
     void slowRigStaysOnline();
@@ -133,6 +135,40 @@ void tst_RigServerPolls::rigChangesReachCache()
     QCOMPARE(f.rig()->SplitState(), splitState);
     if (!controlLines.isEmpty())
         QTRY_VERIFY(!params.isEmpty());
+}
+
+void tst_RigServerPolls::hamlibSplitRead_data()
+{
+    QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::addColumn<int>("vfoState");
+    QTest::addColumn<int>("splitState");
+    using Requests = QList<QByteArray>;
+    // Hamlib names a transmitting VFO even while split is off; backends differ in what they
+    // name while it is on.
+    QTest::newRow("A, split off, B named") << Requests{"V VFOA", "S 0 VFOB"} << 128 << RigState::SplitOff;
+    QTest::newRow("A, split on to B") << Requests{"V VFOA", "S 1 VFOB"} << 256 << RigState::SplitOn;
+    QTest::newRow("A, split on, A named") << Requests{"V VFOA", "S 1 VFOA"} << 256 << RigState::SplitOn;
+    QTest::newRow("B, split on to A") << Requests{"V VFOB", "S 1 VFOA"} << 512 << RigState::SplitOn;
+    QTest::newRow("B, split on, B named") << Requests{"V VFOB", "S 1 VFOB"} << 512 << RigState::SplitOn;
+    QTest::newRow("B, split off, A named") << Requests{"V VFOB", "S 0 VFOA"} << 1024 << RigState::SplitOff;
+}
+
+// On rigs read through Hamlib's own commands (here its dummy rig), the transmitting VFO comes
+// from the split read and the receiving VFO.
+void tst_RigServerPolls::hamlibSplitRead()
+{
+    QFETCH(QList<QByteArray>, requests);
+    QFETCH(int, vfoState);
+    QFETCH(int, splitState);
+    QVERIFY(f.setUp(false));
+    QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs));
+    f.startServer(f.station->port);
+    WAIT_ONLINE(f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAA, 5000);
+    for (const QByteArray& request : requests)
+        QVERIFY(f.station->askRigctld(request).contains("RPRT 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), vfoState, 5000);
+    QCOMPARE(f.rig()->SplitState(), splitState);
 }
 
 // Every event is raised from the event loop after the call that caused it has returned.

@@ -21,6 +21,8 @@ class tst_RigServerPower : public ServerTestCase {
 private slots:
     void queryAnswersWithTheRigsPower_data();
     void queryAnswersWithTheRigsPower();
+    void queryRoundsToWholeWatts_data();
+    void queryRoundsToWholeWatts();
     void setSetsTheLevel_data();
     void setSetsTheLevel();
     void fullPowerCountsWhereHamlibCannotConvert();
@@ -103,6 +105,33 @@ void tst_RigServerPower::queryAnswersWithTheRigsPower()
         QVERIFY(f.station->log().contains("PC;\n"));
         QVERIFY(!f.station->log().contains("EX048"));
     }
+}
+
+void tst_RigServerPower::queryRoundsToWholeWatts_data()
+{
+    QTest::addColumn<QByteArray>("level");
+    QTest::addColumn<QByteArray>("reply");
+    // The dummy rig's full level is 100 W.
+    QTest::newRow("40.5 W") << QByteArray("0.405") << QByteArray("EX048041;");
+    QTest::newRow("40.49 W") << QByteArray("0.4049") << QByteArray("EX048040;");
+    QTest::newRow("99.51 W") << QByteArray("0.9951") << QByteArray("EX048100;");
+    QTest::newRow("0.49 W") << QByteArray("0.0049") << QByteArray("EX048000;");
+}
+
+// The watts Hamlib converts the level to are rounded to the nearest whole watt.
+void tst_RigServerPower::queryRoundsToWholeWatts()
+{
+    QFETCH(QByteArray, level);
+    QFETCH(QByteArray, reply);
+
+    startOn(Rig::Dummy, 73);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(f.station->askRigctld(levelRequest('L') + ' ' + level).contains("RPRT 0"));
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 5000);
+    QCOMPARE(replyText(replies.at(0)), reply);
 }
 
 void tst_RigServerPower::setSetsTheLevel_data()

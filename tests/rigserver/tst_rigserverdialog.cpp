@@ -177,17 +177,25 @@ void tst_RigServerDialog::refusesAModelThatMatchesNothing()
     auto* model = window->findChild<QComboBox*>(QStringLiteral("model"));
     model->setEditText(QStringLiteral("Marconi 1901"));
     QSignalSpy rigType(m_server.get(), &RigControlServer::rigTypeChange);
+    // The box goes through the program's one queue of boxes: shown by the event loop after
+    // another box already waiting, and written to the standard error stream.
+    QTest::ignoreMessage(QtWarningMsg, "Kestrune: A box before.");
+    showErrorBox(QStringLiteral("A box before"));
+    QTest::ignoreMessage(QtWarningMsg, "Kestrune: No rig model matches \"Marconi 1901\". Choose one from the list.");
     QVERIFY(!window->apply());
-    QCOMPARE(m_boxes.shown,
-             QStringList{"Rig server settings: No rig model matches \"Marconi 1901\". Choose one from the list."});
+    QCOMPARE(m_boxes.shown, QStringList());
+    QTRY_COMPARE(
+        m_boxes.shown,
+        (QStringList{"Kestrune 1.02: A box before.",
+                     "Rig server settings: No rig model matches \"Marconi 1901\". Choose one from the list."}));
     QCOMPARE(m_server->config().rigModel, RigServerConfig::SimulatedRigModel);
-    QTest::qWait(50);
     QCOMPARE(rigType.count(), 0);
 
     // A model number that exists is taken.
     m_boxes.shown.clear();
     model->setEditText(QString::number(RigServerConfig::SimulatedRigModel));
     QVERIFY(window->apply());
+    QCoreApplication::sendPostedEvents(); // boxes are shown from the event loop
     QCOMPARE(m_boxes.shown, QStringList());
 }
 
@@ -204,7 +212,7 @@ void tst_RigServerDialog::reportsAFailedSave()
     QVERIFY(window);
     window->findChild<QSpinBox*>(QStringLiteral("pollInterval"))->setValue(700);
     QVERIFY(window->apply());
-    QCOMPARE(m_boxes.shown.size(), 1);
+    QTRY_COMPARE(m_boxes.shown.size(), 1);
     QVERIFY2(m_boxes.shown.first().contains(QStringLiteral("could not be saved to ") + configPath),
              qPrintable(m_boxes.shown.first()));
     QCOMPARE(m_server->config().pollIntervalMs, 700); // applied all the same
@@ -338,6 +346,7 @@ void tst_RigServerDialog::appliesHamlibPowerChosenWithAClick()
     QVERIFY(!fullPower->isEnabled());
     QVERIFY(window->apply());
     QCOMPARE(RigServerConfig::load(m_server->configPath()).power, RigServerConfig::PowerCommands::Cat);
+    QCoreApplication::sendPostedEvents(); // boxes are shown from the event loop
     QCOMPARE(m_boxes.shown, QStringList());
 }
 

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-// A free TCP port on loopback (taken by binding port 0 for a moment).
+// A free TCP port on loopback, outside the range the system hands out to outgoing
+// connections (checked by binding it for a moment).
 int freeLoopbackPort();
 // Whether something accepts connections on that loopback address and port.
 bool loopbackPortListens(int port, const QString& address = QStringLiteral("127.0.0.1"));
@@ -42,7 +43,8 @@ public:
     // Starts rigctld with the arguments the rig server gives a rigctld of its own (for this
     // poll interval), or in VFO mode (-o) as an operator may run it. Any model but rigctld's
     // dummy rig (1) drives the simulator: 2014 the TS-2000 (the default), 3073 the IC-7300
-    // (--rig ic7300), 1035 the FT-991A (--rig ft991a). True once it listens.
+    // (--rig ic7300), 1035 the FT-991A (--rig ft991a). True once it listens on `port`, which
+    // changes when another program took the port first.
     bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = false);
     void stopRigctld();
     // One request to the rigctld in front of the simulator (see ::askRigctld).
