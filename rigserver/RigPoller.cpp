@@ -17,28 +17,23 @@ constexpr int ModeEveryRounds = 8;
 // A round still open after this long gets a sentinel behind it (see tick()).
 constexpr int SentinelAfterMs = 1000;
 
-std::int32_t clampFreq(double freqHz)
-{
-    if (!std::isfinite(freqHz) || freqHz < 0)
-        return 0;
-    return freqHz >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
-                                                                      : std::int32_t(std::llround(freqHz));
-}
+// Hamlib's frequencies are doubles; a rig's fit in 64-bit hertz with room to spare.
+constexpr double MaxFreqHz = 1e15;
 
-bool parseFreq(const RigctldReply& reply, std::int32_t& freqHz)
+bool parseFreq(const RigctldReply& reply, std::int64_t& freqHz)
 {
     QByteArray text = reply.value("Frequency");
     if (text.isEmpty())
         text = reply.value("Freq");
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    if (!ok || !std::isfinite(value) || value < 0 || value > MaxFreqHz)
         return false;
-    freqHz = clampFreq(value);
+    freqHz = std::llround(value);
     return true;
 }
 
-void setFreq(RigReading& reading, Vfo vfo, std::int32_t freqHz)
+void setFreq(RigReading& reading, Vfo vfo, std::int64_t freqHz)
 {
     (vfo == Vfo::B ? reading.freqBHz : reading.freqAHz) = freqHz;
 }
@@ -201,7 +196,7 @@ bool RigPoller::takeInfo(Round& round, const QByteArray& answer)
     m_lastAnswerMs = m_link.nowMs();
     round.reading.rx = info->rx;
     round.reading.tx = info->split ? otherVfo(info->rx) : info->rx;
-    setFreq(round.reading, info->rx, clampFreq(double(info->freqHz)));
+    setFreq(round.reading, info->rx, info->freqHz);
     round.modeDigit = info->modeDigit;
     // Each VFO has a mode of its own: after a change of receiving VFO or mode digit, what
     // Hamlib said of the mode is out of date until the next round reads it again.
@@ -234,7 +229,7 @@ void RigPoller::takeKenwoodInfoAndFreq(Round& round, const RigctldReply& reply)
             setProblem(RigctldDiagnosis::rigDoesNotAnswer());
         return fail(round, reply);
     }
-    setFreq(round.reading, round.otherAsked, clampFreq(double(*freqHz)));
+    setFreq(round.reading, round.otherAsked, *freqHz);
 }
 
 void RigPoller::takeFreqA(Round& round, const RigctldReply& reply)
