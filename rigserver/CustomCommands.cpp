@@ -6,9 +6,25 @@
 
 #include <algorithm>
 
+#include <QDebug>
+
 namespace {
 // The longest reply rigctld's reply buffer holds.
 constexpr int MaxReplyLength = 500;
+// This many replies in a row not as expected make a warning.
+constexpr int UnexpectedRepliesToWarn = 3;
+
+// Bytes as readable text: printable ASCII as it is, anything else as \xNN.
+QString readable(const QByteArray& bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte >= 0x20 && byte < 0x7F ? QString(QLatin1Char(c))
+                                            : QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
 } // namespace
 
 CustomCommands::CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent)
@@ -43,14 +59,31 @@ void CustomCommands::sendRaw(const QByteArray& command, int replyLength, const Q
     // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
     const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
     const int length = std::min(replyLength, MaxReplyLength);
-    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length), [this, command, replyEnd,
-                                                                            length](const RigctldReply& reply) {
-        if (!reply.hasRigReply)
-            return;
-        if (!replyEnd.isEmpty() ? !reply.rigReply.endsWith(replyEnd) : length > 0 && reply.rigReply.size() != length)
-            return; // an incomplete reply is no reply
-        emit replied(command, reply.rigReply);
-    });
+    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length),
+                [this, command, replyEnd, length](const RigctldReply& reply) {
+                    if (!reply.hasRigReply)
+                        return;
+                    checkReplyShape(reply.rigReply, length, replyEnd);
+                    emit replied(command, reply.rigReply);
+                });
+}
+
+void CustomCommands::checkReplyShape(const QByteArray& reply, int replyLength, const QByteArray& replyEnd)
+{
+    const bool expected =
+        !replyEnd.isEmpty() ? reply.endsWith(replyEnd) : replyLength <= 0 || reply.size() == replyLength;
+    if (expected) {
+        m_unexpectedReplies = 0;
+        return;
+    }
+    if (++m_unexpectedReplies != UnexpectedRepliesToWarn)
+        return;
+    const QString expectation = !replyEnd.isEmpty() ? QStringLiteral("to end with \"%1\"").arg(readable(replyEnd))
+                                                    : QStringLiteral("to be %1 bytes long").arg(replyLength);
+    qWarning().noquote() << QStringLiteral("The rig's replies to the power commands keep not being as the settings "
+                                           "expect them (%1): the last was \"%2\". They are handed on as they came; "
+                                           "check the end string and reply length in the settings.")
+                                .arg(expectation, readable(reply));
 }
 
 void CustomCommands::hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs)
