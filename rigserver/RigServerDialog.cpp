@@ -40,13 +40,13 @@ QString modelLabel(const RigModel& model)
 
 std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options)
 {
-    options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+    options.windowFactory = [](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
         return std::make_unique<RigServerDialog>(server);
     };
     return std::make_unique<RigctldServer>(options);
 }
 
-RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDialog(parent), m_server(server)
+RigServerDialog::RigServerDialog(RigServerSettings& server, QWidget* parent) : QDialog(parent), m_server(server)
 {
     setObjectName(QStringLiteral("RigServerDialog"));
     setWindowTitle(WindowTitle);
@@ -136,7 +136,6 @@ RigServerDialog::RigServerDialog(RigctldServer& server, QWidget* parent) : QDial
     layout->addWidget(m_status);
     layout->addWidget(buttons);
 
-    connect(&m_server, &RigControlServer::statusChange, this, &RigServerDialog::updateStatus);
     rescanDevices();
     loadModels();
     load();

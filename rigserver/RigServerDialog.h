@@ -37,12 +37,13 @@ std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options opt
 class RigServerDialog : public QDialog, public RigServerWindow {
     Q_OBJECT
 public:
-    explicit RigServerDialog(RigctldServer& server, QWidget* parent = nullptr);
+    explicit RigServerDialog(RigServerSettings& server, QWidget* parent = nullptr);
     ~RigServerDialog() override;
 
     void showWindow() override;
     void hideWindow() override { hide(); }
     bool windowVisible() const override { return isVisible(); }
+    void statusChanged() override { updateStatus(); }
 
     // Fills the fields from the server's current settings.
     void load();
@@ -75,7 +76,7 @@ private:
     // The capabilities' text wraps in the field's width: the window makes room for all of it.
     void fitPowerCaps();
 
-    RigctldServer& m_server;
+    RigServerSettings& m_server;
     QProcess* m_rigctl = nullptr;
     QProcess* m_capsProcess = nullptr;
     QTimer* m_capsTimeout;

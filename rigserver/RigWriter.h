@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
-class RigctldLink;
+class RigCache;
+class RigDriver;
 class RigPoller;
 
-// Writes and rig quirks: turns the panel's writes into rigctld requests, queued in call order
-// and sent without waiting, and lays each over the cache until the rig is read after it.
-// Every write is checked before its first request goes out, so a write that cannot be made
-// raises RigError having sent nothing.
+// Writes: turns the panel's writes into requests through the rig's driver, queued in call
+// order and sent without waiting, and lays each over the cache until the rig is read after
+// it. Every write is checked before its first request goes out, so a write that cannot be
+// made raises RigError having sent nothing.
 //
 // What the writes mean, for every rig:
 // - a VFO select makes that VFO the receiving one and keeps split as it is (with split on,
@@ -20,11 +21,12 @@ class RigPoller;
 // - setTransmitVfo() chooses the transmitting VFO: SplitState 0x8000 means "transmit on VFO
 //   B", 0x10000 "transmit on VFO A"; split is on when it differs from the receiving VFO;
 // - the mode is the receiving VFO's.
-// On rigs of Hamlib's Kenwood backend the VFO, split and frequency writes are the rig's own
-// FR/FT/FA/FB commands (see KenwoodCat); elsewhere Hamlib's.
 class RigWriter {
 public:
-    RigWriter(RigctldLink& link, RigPoller& poller);
+    RigWriter(RigCache& cache, RigPoller& poller);
+
+    // The driver of the rig now connected (none: every write raises RigError).
+    void setDriver(RigDriver* driver) { m_driver = driver; }
 
     void writeFreq(Vfo vfo, std::int32_t freqHz);
     void selectVfo(Vfo rx);
@@ -34,9 +36,9 @@ public:
     void writeMode(std::int32_t rigMode);
 
 private:
-    quint64 sendRaw(const QByteArray& catBytes);
-    quint64 sendVfos(Vfo rx, Vfo tx);
+    RigDriver& driver() const;
 
-    RigctldLink& m_link;
+    RigCache& m_cache;
     RigPoller& m_poller;
+    RigDriver* m_driver = nullptr;
 };

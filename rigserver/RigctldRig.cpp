@@ -2,7 +2,7 @@
 
 #include "riglink/FreqOutOfRange.h"
 #include "riglink/RigError.h"
-#include "rigserver/RigctldServer.h"
+#include "rigserver/RigAccess.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::int32_t linkFreqHz(Vfo vfo, std::int64_t freqHz)
 
 } // namespace
 
-RigctldServer& RigctldRig::server() const
+RigAccess& RigctldRig::server() const
 {
     if (!m_server)
         throw RigError("The rig-control server has been closed");

@@ -2,13 +2,13 @@
 
 #include "riglink/IRigX.h"
 
-class RigctldServer;
+class RigAccess;
 
-// Rig 1 of the rigctld server: reads come from the server's cache, writes go to its queue.
-// Outliving the server is allowed; calls then raise RigError.
+// Rig 1 of the rigctld server: reads come from the server's cache, writes go to its queue,
+// through the server's RigAccess. Outliving the server is allowed; calls then raise RigError.
 class RigctldRig : public IRigX {
 public:
-    explicit RigctldRig(RigctldServer* server) : m_server(server) {}
+    explicit RigctldRig(RigAccess* server) : m_server(server) {}
     void detach() { m_server = nullptr; }
 
     std::int32_t VfoAFreq() override;
@@ -27,7 +27,7 @@ public:
                         const ByteArrayVariant& replyEnd) override;
 
 private:
-    RigctldServer& server() const;
+    RigAccess& server() const;
 
-    RigctldServer* m_server;
+    RigAccess* m_server;
 };

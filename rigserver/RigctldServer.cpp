@@ -2,6 +2,7 @@
 
 #include "riglink/RigError.h"
 #include "rigserver/CustomCommands.h"
+#include "rigserver/RigDriver.h"
 #include "rigserver/RigPoller.h"
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigWriter.h"
@@ -25,10 +26,12 @@ RigctldServer::RigctldServer() : RigctldServer(Options{}) {}
 
 RigctldServer::RigctldServer(const Options& options)
     : m_options(options), m_processes(std::make_unique<RigProcesses>()),
-      m_link(std::make_unique<RigctldLink>(*m_processes)), m_poller(std::make_unique<RigPoller>(*m_link)),
-      m_writer(std::make_unique<RigWriter>(*m_link, *m_poller)),
-      m_custom(std::make_unique<CustomCommands>(*m_link, m_poller->cache())), m_rig(std::make_shared<RigctldRig>(this))
+      m_link(std::make_unique<RigctldLink>(*m_processes)), m_poller(std::make_unique<RigPoller>(*m_link, m_cache)),
+      m_writer(std::make_unique<RigWriter>(m_cache, *m_poller)), m_rig(std::make_shared<RigctldRig>(this))
 {
+    // The driver is chosen, and the poller started, before held custom commands go out.
+    connect(m_link.get(), &RigctldLink::becameReady, this, &RigctldServer::linkReady);
+    m_custom = std::make_unique<CustomCommands>(*m_link, m_cache);
     m_processes->setRigsimPath(options.rigsimPath);
     m_processes->setRigctldPath(options.rigctldPath);
     m_connectingTimer.setSingleShot(true);
@@ -37,11 +40,14 @@ RigctldServer::RigctldServer(const Options& options)
         refreshStatus();
     });
     connect(m_link.get(), &RigctldLink::problemChanged, this, &RigctldServer::refreshStatus);
-    connect(m_link.get(), &RigctldLink::becameReady, this, &RigctldServer::refreshStatus);
     connect(m_link.get(), &RigctldLink::lost, this, &RigctldServer::refreshStatus);
     connect(m_poller.get(), &RigPoller::statusMayHaveChanged, this, &RigctldServer::refreshStatus);
     connect(m_poller.get(), &RigPoller::paramsChanged, this,
             [this](int params) { post([this, params] { emit paramsChange(1, params); }); });
+    connect(this, &RigControlServer::statusChange, this, [this] {
+        if (m_window)
+            m_window->statusChanged();
+    });
     connect(m_custom.get(), &CustomCommands::replied, this, [this](const QByteArray& command, const QByteArray& reply) {
         post([this, command, reply] {
             emit customReply(1, ByteArrayVariant::fromBytes(command), ByteArrayVariant::fromBytes(reply));
@@ -58,6 +64,7 @@ RigctldServer::~RigctldServer()
     m_writer.reset();
     m_poller.reset();
     m_link.reset();
+    m_driver.reset();
 }
 
 std::shared_ptr<IRigX> RigctldServer::FirstRig()
@@ -92,6 +99,14 @@ void RigctldServer::connectToServer()
     refreshStatus();
 }
 
+void RigctldServer::linkReady()
+{
+    m_driver = RigDriver::forModel(m_link->rigModel(), *m_link);
+    m_writer->setDriver(m_driver.get());
+    m_poller->start(*m_driver);
+    refreshStatus();
+}
+
 bool RigctldServer::online() const
 {
     return m_poller->online();
@@ -104,7 +119,7 @@ bool RigctldServer::connecting() const
 
 RigSnapshot RigctldServer::snapshot() const
 {
-    return m_poller->cache().view().snapshot();
+    return m_cache.view().snapshot();
 }
 
 std::int32_t RigctldServer::status() const

@@ -2,6 +2,8 @@
 
 #include "riglink/RigControlServer.h"
 #include "riglink/Vfo.h"
+#include "rigserver/RigAccess.h"
+#include "rigserver/RigCache.h"
 #include "rigserver/RigServerConfig.h"
 #include "rigserver/RigServerWindow.h"
 #include "rigserver/RigSnapshot.h"
@@ -11,6 +13,7 @@
 #include <memory>
 
 class CustomCommands;
+class RigDriver;
 class RigPoller;
 class RigProcesses;
 class RigWriter;
@@ -18,9 +21,12 @@ class RigctldLink;
 class RigctldRig;
 
 // The rig-control server on Hamlib's rigctld, made of parts named for what they do:
-// RigctldLink (connection and processes: RigProcesses), RigPoller (poll rounds and the cache:
-// RigCache), RigWriter (writes and rig quirks: KenwoodCat) and CustomCommands. All of it runs
-// in the event loop (no threads, no waits); every call returns at once.
+// RigctldLink (connection and processes: RigProcesses), the rig's driver chosen from the model
+// rigctld drives (RigDriver: the dialect's reads and writes), RigPoller (poll rounds),
+// RigWriter (writes), CustomCommands, and the cache they share (RigCache), which the server
+// owns. Rig 1 (RigctldRig) and the settings window reach the server through the narrow
+// RigAccess and RigServerSettings. All of it runs in the event loop (no threads, no waits);
+// every call returns at once.
 //
 // Its promises to the panel:
 // - Reads return the cache: the values the rig last reported, with writes laid over them until
@@ -45,7 +51,7 @@ class RigctldRig;
 //   command is a power query or set (RfPowerCommand), answered by the server itself through
 //   Hamlib's RF power level (HamlibPower) with a customReply framed like the query; a command
 //   of another shape raises RigError before anything is sent.
-class RigctldServer : public RigControlServer {
+class RigctldServer : public RigControlServer, public RigAccess, public RigServerSettings {
     Q_OBJECT
 public:
     struct Options {
@@ -68,32 +74,33 @@ public:
     void SetServerDialogVisible(bool visible) override;
 
     // What the reads return now.
-    RigSnapshot snapshot() const;
+    RigSnapshot snapshot() const override;
     bool online() const;
     bool connecting() const;
     // IRigX's Status() and StatusStr().
-    std::int32_t status() const;
-    QString statusText() const;
+    std::int32_t status() const override;
+    QString statusText() const override;
     bool ownsRigctld() const;
-    const RigServerConfig& config() const { return m_config; }
+    const RigServerConfig& config() const override { return m_config; }
     const QString& configPath() const { return m_options.configPath; }
 
     // Applies new settings at once: saves them, reconnects (restarting the rigctld we own),
     // and raises rigTypeChange(1) and statusChange(1). Returns why the settings file could not
     // be written (the settings are applied all the same), or an empty text.
-    QString applyConfig(const RigServerConfig& config);
+    QString applyConfig(const RigServerConfig& config) override;
     // The settings window tells the server it was shown or hidden.
-    void windowVisibilityChanged();
+    void windowVisibilityChanged() override;
 
     // What RigctldRig forwards.
-    void writeFreq(Vfo vfo, std::int32_t freqHz);
-    void writeVfoState(std::int32_t state);
-    void writeSplitState(std::int32_t state);
-    void writeRigMode(std::int32_t mode);
-    void sendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength, const ByteArrayVariant& replyEnd);
+    void writeFreq(Vfo vfo, std::int32_t freqHz) override;
+    void writeVfoState(std::int32_t state) override;
+    void writeSplitState(std::int32_t state) override;
+    void writeRigMode(std::int32_t mode) override;
+    void sendRigCommand(const ByteArrayVariant& command, std::int32_t replyLength,
+                        const ByteArrayVariant& replyEnd) override;
 
 private:
-    void open();
+    void linkReady();
     void requireOnline() const;
     void refreshStatus();
     void post(std::function<void()> event);
@@ -102,6 +109,8 @@ private:
     RigServerConfig m_config;
     std::unique_ptr<RigProcesses> m_processes;
     std::unique_ptr<RigctldLink> m_link;
+    RigCache m_cache;
+    std::unique_ptr<RigDriver> m_driver; // chosen each time the link becomes ready
     std::unique_ptr<RigPoller> m_poller;
     std::unique_ptr<RigWriter> m_writer;
     std::unique_ptr<CustomCommands> m_custom;

@@ -355,16 +355,9 @@ void TestFullStack::startWithoutARig()
         return;
     }
 
-    // Offline: no box, the first display dimmed, and the panel says why.
+    // Offline: no box, the display dimmed, and the panel says why.
     QTRY_VERIFY_WITH_TIMEOUT(displayDimmed(form), kTimeoutMs);
     QVERIFY(!form.clientArea()->toolTip().isEmpty());
-    // The reason for being offline, past the first seconds of connecting.
-    QTRY_VERIFY_WITH_TIMEOUT(!form.clientArea()->toolTip().startsWith("Connecting"), kTimeoutMs);
-    QCOMPARE(label(form, "Label2")->text(), QString("00.000.00"));
-    QCOMPARE(label(form, "Label6")->text(), QString("00.000.00"));
-    QCOMPARE(label(form, "Label7")->text(), QString("UNKNOWN"));
-    QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0)); // "SPLIT" as laid out, not red
-    QCOMPARE(timer(form, "Timer1")->interval(), 0);
     QVERIFY(form.isVisible());
     QCOMPARE(state.boxes.texts(), QStringList());
 
@@ -372,6 +365,16 @@ void TestFullStack::startWithoutARig()
     menuItem(form, "OmniRigsettings1")->trigger();
     QVERIFY(form.rigServer().ServerDialogVisible());
     form.rigServer().SetServerDialogVisible(false);
+
+    // Past the first seconds of connecting, with the reason for being offline, the first
+    // display stays: nothing the rig did not report.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.clientArea()->toolTip().startsWith("Connecting"), kTimeoutMs);
+    QCOMPARE(label(form, "Label2")->text(), QString("00.000.00"));
+    QCOMPARE(label(form, "Label6")->text(), QString("00.000.00"));
+    QCOMPARE(label(form, "Label7")->text(), QString("UNKNOWN"));
+    QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0)); // "SPLIT" as laid out, not red
+    QCOMPARE(timer(form, "Timer1")->interval(), 0);
+    QVERIFY(displayDimmed(form));
 
     if (startRigctld)
         return; // the device stays missing

@@ -64,7 +64,7 @@ private:
     {
         RigctldServer::Options options;
         options.configPath = configPath.isEmpty() ? m_dir->filePath(QStringLiteral("rigserver.ini")) : configPath;
-        options.windowFactory = [](RigctldServer& server) -> std::unique_ptr<RigServerWindow> {
+        options.windowFactory = [](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
             return std::make_unique<RigServerDialog>(server);
         };
         config.save(options.configPath);
