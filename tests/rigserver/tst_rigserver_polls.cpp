@@ -3,6 +3,7 @@
 // online, faults from outside (rigctld killed, a silent rig, garbage on the socket), and the
 // last values kept across "Apply" and reconnects.
 #include "ServerFixture.h"
+#include "rigserver/RigPoller.h"
 #include "rigserver/RigStateMapping.h"
 #include "support/DelayingProxy.h"
 #include "support/PanelCalls.h"
@@ -90,6 +91,7 @@ private slots:
     void slowRigStaysOnline_data();
     void slowRigStaysOnline();
     void remoteRigctldOverASlowNetwork();
+    void followsTheKnob();
     void applyKeepsLastValues();
     void rigctldKilledAndRestarted();
     void silentRigForTenSeconds();
@@ -261,6 +263,44 @@ void tst_RigServerPolls::remoteRigctldOverASlowNetwork()
     QVERIFY(f.station->controlOk("freq-a 7075000"));
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7075000, 5000);
     QVERIFY2(seen.elapsed() >= 50, qPrintable(QString::number(seen.elapsed())));
+}
+
+// While the rig changes, and for a while after a click or a change, rounds follow one another
+// as fast as the rig answers instead of waiting for the poll interval; when the rig is still,
+// the interval holds again. (A long interval makes the difference plain.)
+void tst_RigServerPolls::followsTheKnob()
+{
+    QVERIFY(f.setUp());
+    RigServerConfig config = f.config(f.station->port);
+    config.pollIntervalMs = RigServerConfig::MaxPollIntervalMs;
+    f.startServer(config);
+    WAIT_ONLINE(f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAA, 5000);
+    const auto rounds = [this] { return f.station->log().count("IF;"); };
+
+    // A click: the rig is read after it, and again while it keeps changing.
+    f.rig()->SetVfoBFreq(7010000);
+    for (int turn = 1; turn <= 8; ++turn) {
+        const std::int32_t freqHz = 7074000 + 10 * turn;
+        QVERIFY(f.station->controlOk("freq-a " + QByteArray::number(freqHz)));
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), freqHz, 2000); // far less than the interval
+    }
+    QVERIFY(f.server->online());
+
+    // Still: the rounds stop until the next poll tick.
+    QElapsedTimer quiet;
+    qsizetype lastRounds = rounds();
+    quiet.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (rounds() != lastRounds) {
+                lastRounds = rounds();
+                quiet.restart();
+            }
+            return quiet.elapsed() > 2000;
+        }(),
+        RigPoller::FollowForMs + 5000);
+    QVERIFY(f.server->online()); // the time between rounds is no silence of the rig
 }
 
 // After "Apply" and after a reconnect the reads keep the last values, marked offline, until
