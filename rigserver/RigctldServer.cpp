@@ -101,6 +101,23 @@ void RigctldServer::connectToServer()
 
 void RigctldServer::linkReady()
 {
+    m_unsupported.clear();
+    if (m_link->rigModel() == NetworkRigModel) {
+        // Checked by hand against rigctld 4.5.4 chained to the rigctld of a TS-2000: every
+        // read of VFO B gives VFO A's frequency. Nothing is read rather than a wrong frequency.
+        m_unsupported =
+            QStringLiteral(
+                "rigctld at %1:%2 drives Hamlib's network rig (model 2), which reports VFO A's frequency for VFO B "
+                "when the rigctld it is chained to runs without VFO mode: that chain is not supported. Set the host "
+                "and port of that rigctld here instead.")
+                .arg(m_config.host)
+                .arg(m_config.port);
+        m_poller->stop();
+        m_writer->setDriver(nullptr);
+        m_driver.reset();
+        refreshStatus();
+        return;
+    }
     m_driver = RigDriver::forModel(m_link->rigModel(), *m_link);
     m_writer->setDriver(m_driver.get());
     m_poller->start(*m_driver);
@@ -137,6 +154,8 @@ QString RigctldServer::statusText() const
             return QStringLiteral("Connecting to rigctld at %1:%2").arg(m_config.host).arg(m_config.port);
         return problem.isEmpty() ? RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port) : problem;
     }
+    if (!m_unsupported.isEmpty())
+        return m_unsupported;
     if (connecting())
         return QStringLiteral("Connecting to rigctld at %1:%2").arg(m_config.host).arg(m_config.port);
     if (!m_poller->problem().isEmpty())

@@ -62,6 +62,8 @@ public:
     };
     // How long after Connect or "Apply" the server counts as connecting.
     static constexpr int ConnectingMs = 3000;
+    // Hamlib's network rig: rigctld relaying to another rigctld.
+    static constexpr int NetworkRigModel = 2;
 
     RigctldServer();
     explicit RigctldServer(const Options& options);
@@ -120,4 +122,5 @@ private:
     qint64 m_connectingUntilMs = 0;
     std::int32_t m_announcedStatus = -1;
     QString m_announcedText;
+    QString m_unsupported; // why the rig behind the link cannot be served; empty when it can
 };

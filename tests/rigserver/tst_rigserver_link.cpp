@@ -27,6 +27,7 @@ private slots:
     void rawRequestsLeaveOtherClientsSeparatorAlone();
     void repliesReadWhileAnotherClientAsksForLineBreaks();
     void rigctldInVfoModeServesToo();
+    void networkRigChainIsRefusedPlainly();
 };
 
 void tst_RigServerLink::connectRaisesOnlyWhenNoServerCanExist_data()
@@ -302,6 +303,34 @@ void tst_RigServerLink::rigctldInVfoModeServesToo()
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7010000, 3000);
     f.rig()->SetVfoBFreq(7011000);
     QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7011000 rx=a tx=a"), 3000);
+}
+
+// Hamlib's network rig chained to another rigctld (run without VFO mode, as the operator's
+// other programs expect) answers for VFO B with VFO A's frequency. The server reads nothing
+// through it rather than a wrong frequency, and says why in the words its window shows.
+void tst_RigServerLink::networkRigChainIsRefusedPlainly()
+{
+    QVERIFY(f.setUp());
+    QVERIFY(f.station->controlOk("freq-b 7010000"));
+    const int chainPort = freeLoopbackPort();
+    QProcess chain;
+    chain.setStandardOutputFile(QProcess::nullDevice());
+    chain.setStandardErrorFile(QProcess::nullDevice());
+    chain.start(QStringLiteral("rigctld"), {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(f.station->port), "-T",
+                                            "127.0.0.1", "-t", QString::number(chainPort)});
+    QTRY_VERIFY_WITH_TIMEOUT(loopbackPortListens(chainPort), 10000);
+
+    f.startServer(chainPort);
+    QTRY_VERIFY_WITH_TIMEOUT(f.rig()->StatusStr().contains("network rig (model 2)"), 15000);
+    QVERIFY2(f.rig()->StatusStr().contains("not supported"), qPrintable(f.rig()->StatusStr()));
+    QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+    // Nothing was read: no frequency at all rather than A's for B.
+    QCOMPARE(f.rig()->VfoBFreq(), 0);
+    QCOMPARE(f.rig()->VfoState(), RigState::VfoUnknown);
+    QVERIFY_THROWS_EXCEPTION(RigError, f.rig()->SetVfoBFreq(7020000));
+
+    chain.kill();
+    chain.waitForFinished(2000);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerLink)
