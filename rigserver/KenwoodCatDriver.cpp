@@ -20,7 +20,8 @@ void KenwoodCatDriver::startRound(PollRound& round, PollRequests& requests)
     m_modeDigit = 0;
     m_otherAsked = Vfo::Unknown;
     if (round.probe) {
-        requests.ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, true, 0),
+        // By its length, as every round reads it (Hamlib's network rig relays no ';' end).
+        requests.ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, false, KenwoodCat::InfoLength),
                      [this, &requests](PollRound& round, const RigctldReply& reply) {
                          if (!reply.ok() || !reply.hasRigReply || !takeInfo(round, reply.rigReply, requests))
                              requests.fail(round, reply, true);

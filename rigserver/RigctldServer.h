@@ -103,6 +103,7 @@ public:
 
 private:
     void linkReady();
+    void startDriver(std::unique_ptr<RigDriver> driver);
     void requireOnline() const;
     void refreshStatus();
     void post(std::function<void()> event);
