@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +34,10 @@ using namespace PanelColors;
 constexpr int kFrameWidth = 3;
 constexpr int kClientWidth = 281;
 constexpr int kClientHeight = 73;
-constexpr QPoint kDesignedPosition{958, 220};
+// How far the pointer goes with the button held before a press on the background becomes a
+// drag: a hand's tremble during a click moves nothing.
+constexpr int kDragStartPixels = 3;
+constexpr QPoint kDesignedPosition{TForm1::kDesignedLeft, TForm1::kDesignedTop};
 
 const char* const kFontResource = ":/FONT_LCD/MY_FONT";
 const char* const kLcdFamily = "VerODU_ZIZ";
@@ -81,12 +85,27 @@ TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory,
 
 TForm1::~TForm1()
 {
+    endSession();
+}
+
+bool TForm1::endSession()
+{
     if (!m_destroyed)
-        runGuarded("FormDestroy", Trigger::Operator, [this] { FormDestroy(); });
-    // RigServer goes with the window, after the destruction sequence and before the
-    // controllers its events would reach.
-    delete RigServer;
-    RigServer = nullptr;
+        m_saved = runGuarded("FormDestroy", Trigger::Operator, [this] { FormDestroy(); });
+    return m_saved;
+}
+
+void TForm1::stopTimersAndRigLink()
+{
+    for (Timer* timer : {DelayedAskTxPWR, CustomValidTimer, Timer1, Timer2})
+        timer->setInterval(0);
+    // The rig link ends before the controllers its events would reach: nothing polls or
+    // redraws the panel while the end is reported.
+    if (RigServer) {
+        disconnect(RigServer, nullptr, this, nullptr);
+        delete RigServer;
+        RigServer = nullptr;
+    }
 }
 
 void TForm1::createControls()
@@ -153,6 +172,7 @@ void TForm1::createControls()
         button->setFont(buttonFont);
         if (row.tag != 0)
             button->setProperty("Hint", QStringLiteral("PWR")); // carried, never shown
+        button->installEventFilter(this);
         if (previous)
             setTabOrder(previous, button);
         previous = button;
@@ -313,6 +333,7 @@ void TForm1::FormCreate()
 void TForm1::FormDestroy()
 {
     m_destroyed = true;
+    stopTimersAndRigLink();
     m_lcdFont.unregister();
     if (m_settingsWhole)
         SaveSettings();
@@ -323,13 +344,15 @@ void TForm1::LoadSettings()
     WindowPlacement placement{x(), y(), m_onTopChecked};
     loadSettings(m_settingsPath, m_rigSettings, placement);
     move(placement.left, placement.top);
+    m_loadedPlace = QPoint(placement.left, placement.top);
     m_onTopChecked = placement.onTop;
     OnTop1->setChecked(m_onTopChecked);
 }
 
 void TForm1::SaveSettings()
 {
-    saveSettings(m_settingsPath, m_rigSettings, WindowPlacement{x(), y(), m_onTopChecked});
+    const QPoint place = m_placeReadsBack ? pos() : m_loadedPlace;
+    saveSettings(m_settingsPath, m_rigSettings, WindowPlacement{place.x(), place.y(), m_onTopChecked});
 }
 
 void TForm1::applyStayOnTop(bool onTop)
@@ -362,12 +385,13 @@ void TForm1::Settings1Click()
 {
     if (!m_settingsDialog)
         return;
-    if (m_settingsDialog->isVisible()) {
-        m_settingsDialog->raise();
-        m_settingsDialog->activateWindow();
-    } else {
-        m_settingsDialog->show();
-    }
+    // Shown anew, or brought back from the task bar (or from nowhere, where no task bar
+    // is): in front and focused either way.
+    if (m_settingsDialog->isMinimized())
+        m_settingsDialog->setWindowState(m_settingsDialog->windowState() & ~Qt::WindowMinimized);
+    m_settingsDialog->show();
+    m_settingsDialog->raise();
+    m_settingsDialog->activateWindow();
 }
 
 void TForm1::Close1Click()
@@ -378,6 +402,7 @@ void TForm1::Close1Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    m_closeRequested = true;
     // Closing the main window ends the program, even while the settings dialog is open.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -387,11 +412,9 @@ void TForm1::FormMouseDown(QMouseEvent* event)
     // Only the left button drags: the right one opens the popup menu.
     if (event->button() != Qt::LeftButton)
         return;
-    if (QWindow* window = windowHandle(); window && window->startSystemMove())
-        return;
-    // No window manager to move us (or it refuses): follow the pointer ourselves.
-    m_manualDrag = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    m_drag = Drag::Pending;
+    m_pressGlobalPos = event->globalPosition().toPoint();
+    m_dragOffset = m_pressGlobalPos - pos();
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)
@@ -402,14 +425,56 @@ void TForm1::mousePressEvent(QMouseEvent* event)
 
 void TForm1::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_manualDrag)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint pointer = event->globalPosition().toPoint();
+    if (m_drag == Drag::Pending && (pointer - m_pressGlobalPos).manhattanLength() >= kDragStartPixels) {
+        QWindow* window = windowHandle();
+        // No window manager to move us (or it refuses): follow the pointer ourselves.
+        m_drag = window && window->startSystemMove() ? Drag::None : Drag::Manual;
+    }
+    if (m_drag == Drag::Manual)
+        move(pointer - m_dragOffset);
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_manualDrag = false;
+        m_drag = Drag::None;
+}
+
+void TForm1::openMenuFromKeyboard()
+{
+    QWidget* at = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : m_client;
+    PopupMenu1->popup(at->mapToGlobal(at->rect().center()));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // The menu key reaches the panel as a context-menu request; Shift+F10 is the other key
+    // that opens a context menu, which Qt does not translate.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        openMenuFromKeyboard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter presses the focused button, as Space does.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && enter && modifiers == Qt::NoModifier && !key->isAutoRepeat()) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::paintEvent(QPaintEvent*)

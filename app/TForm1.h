@@ -33,11 +33,25 @@ struct TRigSettings;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // The place in the window's definition, kept until the settings give another.
+    static constexpr int kDesignedLeft = 958;
+    static constexpr int kDesignedTop = 220;
+
     // Builds the layout, then runs the creation sequence (FormCreate): loads rigSettings from
     // the file at settingsPath and connects to the server that serverFactory makes.
     TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory, const QString& settingsPath);
-    // Runs the destruction sequence (FormDestroy): writes the settings back.
+    // Runs the destruction sequence (FormDestroy) unless endSession() ran it already.
     ~TForm1() override;
+
+    // The end of the panel's work, in order: the timers and the rig link stop, so nothing
+    // polls or redraws any more, then the settings are written back, then a failure is
+    // reported. Runs once; returns false when the settings could not be written.
+    bool endSession();
+    // Closing was asked for (by "Exit", the window manager, a failed start or a signal).
+    bool closeRequested() const { return m_closeRequested; }
+    // False where the window's place cannot be read back (native Wayland): the end then keeps
+    // the place the settings file held instead of writing one that is not the window's.
+    void setPlaceReadsBack(bool readsBack) { m_placeReadsBack = readsBack; }
 
     // The settings dialog shown by "Settings" (created after the main window).
     void setSettingsDialog(QWidget* dialog) { m_settingsDialog = dialog; }
@@ -55,9 +69,11 @@ public:
     PowerController& power() const { return *m_power; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;   // FormMouseDown
-    void mouseMoveEvent(QMouseEvent* event) override;    // manual drag
-    void mouseReleaseEvent(QMouseEvent* event) override; // manual drag
+    void mousePressEvent(QMouseEvent* event) override;          // FormMouseDown
+    void mouseMoveEvent(QMouseEvent* event) override;           // manual drag
+    void mouseReleaseEvent(QMouseEvent* event) override;        // manual drag
+    void keyPressEvent(QKeyEvent* event) override;              // Shift+F10 opens the menu
+    bool eventFilter(QObject* watched, QEvent* event) override; // Enter presses a button
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override; // the thin frame
 
@@ -75,6 +91,8 @@ private:
     void Close1Click();
     void FormMouseDown(QMouseEvent* event);
     void applyStayOnTop(bool onTop);
+    void stopTimersAndRigLink();
+    void openMenuFromKeyboard();
 
     // --- controls (objectName = the name) ---
     QProgressBar* ProgressBar1 = nullptr;
@@ -122,6 +140,19 @@ private:
     // operator's file is then not overwritten with it. The dialog's "Ok" makes it whole.
     bool m_settingsWhole = false;
     bool m_destroyed = false;
-    bool m_manualDrag = false;
-    QPoint m_dragOffset;
+    bool m_saved = true;
+    bool m_closeRequested = false;
+    bool m_placeReadsBack = true;
+    QPoint m_loadedPlace{kDesignedLeft, kDesignedTop};
+    // A press on the background starts a drag only once the pointer has moved with the
+    // button held: a window manager asked to move the window at a mere click may go on
+    // moving it with the pointer after the button is up.
+    enum class Drag {
+        None,
+        Pending, // pressed, the pointer has not gone far yet
+        Manual,  // no window manager moves it: it follows the pointer to the release
+    };
+    Drag m_drag = Drag::None;
+    QPoint m_pressGlobalPos;
+    QPoint m_dragOffset; // from the window's place to the point pressed
 };

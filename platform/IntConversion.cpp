@@ -43,14 +43,16 @@ std::optional<std::int32_t> parseInt32(const QByteArray& text)
         return std::nullopt;
 
     if (hex) {
-        std::uint64_t value = 0;
+        // At most eight digits, leading zeros included: the text is a 32-bit pattern.
+        constexpr qsizetype kMaxHexDigits = 8;
+        if (n - i > kMaxHexDigits)
+            return std::nullopt;
+        std::uint32_t value = 0;
         for (; i < n; ++i) {
             const int digit = hexDigitValue(text[i]);
             if (digit < 0)
                 return std::nullopt;
-            value = value * 16 + std::uint64_t(digit);
-            if (value > 0xFFFFFFFFull)
-                return std::nullopt;
+            value = value * 16 + std::uint32_t(digit);
         }
         auto pattern = static_cast<std::uint32_t>(value);
         if (negative)

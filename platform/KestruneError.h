@@ -15,7 +15,7 @@ public:
     using KestruneError::KestruneError;
 };
 
-// A file the program could not write ("Unable to write to %s", the font file).
+// The settings file could not be written: "Unable to write to %s", with its full path.
 class FileWriteError : public KestruneError {
 public:
     using KestruneError::KestruneError;

@@ -143,7 +143,8 @@ struct ProfileFile::Data {
 
     QString path;
     bool existed = false;
-    QByteArray bytes; // the file as read; the lines point into it
+    QByteArray byteOrderMark; // an editor's UTF-8 mark before the first line, kept when written
+    QByteArray bytes;         // the file as read, after the mark; the lines point into it
     Ending newline = Ending::Lf;
     std::vector<Section> sections;
     QHash<QByteArray, qsizetype> sectionIndex; // lower-case name -> first section of that name
@@ -249,7 +250,8 @@ QByteArray ProfileFile::Data::serialise() const
             last = &section.lines.back();
     }
     QByteArray out;
-    out.reserve(size);
+    out.reserve(byteOrderMark.size() + size);
+    out += byteOrderMark;
     for (const Section& section : sections) {
         for (const Line& line : section.lines) {
             out += line.text;
@@ -270,6 +272,12 @@ ProfileFile::ProfileFile(const QString& path) : d(std::make_unique<Data>())
             d->bytes = file.readAll();
         else
             d->unreadable = true;
+    }
+    // A mark would otherwise be read as part of the first line and hide its section.
+    static constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+    if (d->bytes.startsWith(kUtf8ByteOrderMark)) {
+        d->byteOrderMark = d->bytes.first(3);
+        d->bytes.remove(0, 3);
     }
     d->load();
 }
@@ -348,7 +356,7 @@ void ProfileFile::flush()
     const WriteResult result = writeWholeFile(d->path, d->serialise());
     if (result != WriteResult::Written) {
         if (inPlace && result == WriteResult::Failed)
-            putBack(d->path, d->bytes);
+            putBack(d->path, d->byteOrderMark + d->bytes);
         throw refused();
     }
     d->dirty = false;

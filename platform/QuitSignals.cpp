@@ -9,6 +9,9 @@
 
 namespace {
 
+// A session's end, Ctrl+C, and a terminal that closes (or a logout that hangs it up).
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 int g_pipe[2] = {-1, -1};
 
 void onSignal(int signalNumber)
@@ -31,14 +34,20 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signalNumber : kQuitSignals) {
+        // A signal ignored from the start stays ignored: "nohup kestrune" outlives its terminal.
+        struct sigaction previous = {};
+        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signalNumber, &action, nullptr);
+        m_handled.push_back(signalNumber);
+    }
 }
 
 QuitSignals::~QuitSignals()
 {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int signalNumber : m_handled)
+        ::signal(signalNumber, SIG_DFL);
     if (g_pipe[0] >= 0) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);

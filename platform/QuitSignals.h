@@ -2,11 +2,14 @@
 
 #include <QObject>
 
+#include <vector>
+
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal delivered by the event loop (self-pipe), so the
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered by the event loop (self-pipe), so the
 // program can close its main window in order, like "Exit". The signal handler itself only
-// writes one byte to a pipe.
+// writes one byte to a pipe. A signal that is ignored when the program starts (SIGHUP under
+// nohup) stays ignored.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
@@ -20,4 +23,5 @@ private:
     void readSignal();
 
     QSocketNotifier* m_notifier = nullptr;
+    std::vector<int> m_handled; // the signals this object handles, given back at its end
 };

@@ -1,5 +1,7 @@
 #include "rigserver/RigServerConfig.h"
 
+#include "platform/ConfigHome.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -40,8 +42,7 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
 
 QString RigServerConfig::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/kestrune/rigserver.ini");
+    return configHome() + QStringLiteral("/kestrune/rigserver.ini");
 }
 
 RigServerConfig RigServerConfig::load(const QString& path)

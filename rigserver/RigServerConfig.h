@@ -59,7 +59,7 @@ struct RigServerConfig {
     // either way.
     QStringList rigctldArguments(const QString& devicePath) const;
 
-    // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when set).
+    // ~/.config/kestrune/rigserver.ini (under XDG_CONFIG_HOME when it is an absolute path).
     static QString defaultPath();
     // Missing or unreadable values keep their defaults; out-of-range ones are clamped. In
     // section [rig]: power=cat|hamlib, fullPowerW.

@@ -4,6 +4,7 @@
 #include "rigserver/RigctldServer.h"
 #include "rigserver/SerialDevices.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,10 +39,14 @@ QString modelLabel(const RigModel& model)
 
 } // namespace
 
-std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options)
+std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options,
+                                                      std::function<QWidget*()> windowOwner)
 {
-    options.windowFactory = [](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
-        return std::make_unique<RigServerDialog>(server);
+    options.windowFactory = [windowOwner](RigServerSettings& server) -> std::unique_ptr<RigServerWindow> {
+        auto window = std::make_unique<RigServerDialog>(server, windowOwner ? windowOwner() : nullptr);
+        // Owned by the panel for its stacking only: it keeps the desktop's font, not the panel's.
+        window->setFont(QApplication::font(window.get()));
+        return window;
     };
     return std::make_unique<RigctldServer>(options);
 }
@@ -159,6 +164,9 @@ QList<int> RigServerDialog::standardSpeeds()
 
 void RigServerDialog::showWindow()
 {
+    // Brought back when it was minimised, in front and focused.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

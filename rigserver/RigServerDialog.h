@@ -20,8 +20,10 @@ class QSpinBox;
 class QTimer;
 
 // The rigctld server with this settings window (the program's rig-control server; tests
-// pass their own options).
-std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options = {});
+// pass their own options). windowOwner gives the window the settings window belongs to, when
+// it is first opened, so a window manager keeps it above that window.
+std::unique_ptr<RigControlServer> createRigctldServer(RigctldServer::Options options = {},
+                                                      std::function<QWidget*()> windowOwner = {});
 
 // The rig server's own settings window, "Rig server settings": the rig model (from
 // "rigctl -l", loaded in the background, sorted by maker and model, searchable), the serial

@@ -1,5 +1,11 @@
 #include "rigserver/RigctldDiagnosis.h"
 
+#include <QFile>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
 namespace RigctldDiagnosis {
 
 QString nothingAnswers(const QString& host, int port)
@@ -19,7 +25,35 @@ QString rigsimNotInstalled()
 
 QString rigDoesNotAnswer()
 {
-    return QStringLiteral("The rig does not answer: check that it is on and the serial speed");
+    return QStringLiteral("The rig does not answer: check that it is on, and the rig model and the serial speed "
+                          "in the rig server settings");
+}
+
+bool deviceAccess(const QString& device, DeviceAccess& access)
+{
+    struct stat info {};
+    if (device.isEmpty() || ::stat(QFile::encodeName(device).constData(), &info) != 0)
+        return false;
+    const passwd* owner = ::getpwuid(info.st_uid);
+    const group* owningGroup = ::getgrgid(info.st_gid);
+    access.owner = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(info.st_uid);
+    access.group = owningGroup ? QString::fromLocal8Bit(owningGroup->gr_name) : QString::number(info.st_gid);
+    access.groupId = info.st_gid;
+    access.mode = info.st_mode & 07777;
+    return true;
+}
+
+QString permissionDenied(const QString& device, const DeviceAccess& access)
+{
+    constexpr unsigned int groupReadWrite = S_IRGRP | S_IWGRP;
+    if ((access.mode & groupReadWrite) == groupReadWrite && access.groupId != 0)
+        return QStringLiteral("Permission denied on %1: add your user to the %2 group (sudo adduser $USER %2) and "
+                              "log in again")
+            .arg(device, access.group);
+    return QStringLiteral("Permission denied on %1 (owner %2, group %3, mode %4): joining a group does not help "
+                          "here; the device's permissions must let a group such as dialout open it (a udev rule)")
+        .arg(device, access.owner, access.group)
+        .arg(access.mode, 4, 8, QLatin1Char('0'));
 }
 
 QString fromRigctldLine(const QByteArray& line, const QString& device, int port)
@@ -29,10 +63,14 @@ QString fromRigctldLine(const QByteArray& line, const QString& device, int port)
         return QStringLiteral("The device %1 does not exist: check the cable and the device in the rig server "
                               "settings")
             .arg(where);
-    if (line.contains("Permission denied"))
+    if (line.contains("Permission denied")) {
+        DeviceAccess access;
+        if (deviceAccess(device, access))
+            return permissionDenied(device, access);
         return QStringLiteral("Permission denied on %1: add your user to the dialout group "
                               "(sudo adduser $USER dialout) and log in again")
             .arg(where);
+    }
     if (line.contains("Device or resource busy"))
         return QStringLiteral("%1 is in use by another program").arg(where);
     if (line.contains("Address already in use"))

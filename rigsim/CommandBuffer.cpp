@@ -5,7 +5,7 @@ QList<QByteArray> CommandBuffer::append(const QByteArray& bytes)
     QList<QByteArray> commands;
     m_pending += bytes;
     qsizetype start = 0;
-    for (qsizetype end = m_pending.indexOf(';'); end >= 0; end = m_pending.indexOf(';', start)) {
+    for (qsizetype end = m_pending.indexOf(m_terminator); end >= 0; end = m_pending.indexOf(m_terminator, start)) {
         commands.append(m_pending.mid(start, end - start + 1));
         start = end + 1;
     }

@@ -46,7 +46,9 @@ QByteArray ControlChannel::stateLine() const
            + " rx=" + vfoLetter(m_rig.rxVfo()) + " tx=" + vfoLetter(m_rig.txVfo())
            + " mode-a=" + QByteArray::number(m_rig.modeOf(SimulatedRig::VfoA))
            + " mode-b=" + QByteArray::number(m_rig.modeOf(SimulatedRig::VfoB))
-           + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0');
+           + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0')
+           + " data-a=" + (m_rig.dataOf(SimulatedRig::VfoA) ? '1' : '0')
+           + " data-b=" + (m_rig.dataOf(SimulatedRig::VfoB) ? '1' : '0') + " ptt=" + (m_rig.transmitting() ? '1' : '0');
 }
 
 QList<QByteArray> ControlChannel::execute(const QByteArray& line)
@@ -100,6 +102,27 @@ QByteArray ControlChannel::apply(const QByteArray& verb, const QByteArray& argum
             m_rig.setMode(int(number));
         else
             m_rig.setModeOf(verb == "mode-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, int(number));
+        return {};
+    }
+    if (verb == "data-a" || verb == "data-b") {
+        bool data = false;
+        if (!parseSwitch(argument, data))
+            return "expected on or off";
+        m_rig.setDataOf(verb == "data-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, data);
+        return {};
+    }
+    if (verb == "echo") {
+        bool echo = false;
+        if (!parseSwitch(argument, echo))
+            return "expected on or off";
+        m_rig.setUsbEcho(echo);
+        return {};
+    }
+    if (verb == "ptt") {
+        bool transmitting = false;
+        if (!parseSwitch(argument, transmitting))
+            return "expected on or off";
+        m_rig.setTransmitting(transmitting);
         return {};
     }
     if (verb == "power") {

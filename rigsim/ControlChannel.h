@@ -13,14 +13,17 @@
 //   silent on|off    garbage on|off    slow <ms>
 //   freq-a <hz>      freq-b <hz>       rx a|b     tx a|b
 //   mode <n>         mode-a <n>        mode-b <n>  power <nnn>   state
-//   (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)
+//   data-a on|off    data-b on|off     ptt on|off   echo on|off
+//   (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R;
+//   data: the VFO's data mode, USB-D and the like, on the rigs that have one;
+//   echo: the IC-7300's echo of each command on its USB port, on at start)
 class ControlChannel {
 public:
     ControlChannel(SimulatedRig& rig, FaultMode& faults);
 
     QList<QByteArray> execute(const QByteArray& line);
 
-    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"
+    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"
     QByteArray stateLine() const;
 
 private:

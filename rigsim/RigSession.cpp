@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-RigSession::RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log, QObject* parent)
-    : QObject(parent), m_port(port), m_rig(rig), m_faults(faults), m_log(log)
+RigSession::RigSession(PtyPort& port, RigDialect& dialect, const FaultMode& faults, QFile* log, QObject* parent)
+    : QObject(parent), m_port(port), m_dialect(dialect), m_faults(faults), m_log(log), m_buffer(dialect.terminator())
 {
     m_clock.start();
     m_delayTimer.setSingleShot(true);
@@ -13,17 +13,17 @@ RigSession::RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults
     connect(&m_port, &PtyPort::received, this, &RigSession::receive);
 }
 
-QByteArray RigSession::garbage(qsizetype length, QRandomGenerator& random)
+QByteArray RigSession::garbage(qsizetype length, char terminator, QRandomGenerator& random)
 {
     QByteArray noise;
     const qsizetype size = qMax<qsizetype>(length, 4);
     for (qsizetype i = 0; i + 1 < size; ++i) {
         char byte = char(random.bounded(256));
-        if (byte == ';')
+        if (byte == terminator)
             byte = '#';
         noise += byte;
     }
-    noise += ';';
+    noise += terminator;
     return noise;
 }
 
@@ -36,15 +36,15 @@ void RigSession::receive(const QByteArray& bytes)
 void RigSession::answer(const QByteArray& command)
 {
     if (m_log) {
-        m_log->write(command + '\n');
+        m_log->write(m_dialect.logLine(command) + '\n');
         m_log->flush();
     }
     // The rig takes the command even when its answer is lost or replaced.
-    QByteArray reply = m_rig.handle(command);
+    QByteArray reply = m_dialect.handle(command);
     if (m_faults.silent)
         return;
     if (m_faults.garbage)
-        reply = garbage(reply.isEmpty() ? 8 : reply.size(), m_random);
+        reply = garbage(reply.isEmpty() ? 8 : reply.size(), m_dialect.terminator(), m_random);
     if (reply.isEmpty())
         return;
 

@@ -2,7 +2,7 @@
 
 #include "CommandBuffer.h"
 #include "FaultMode.h"
-#include "SimulatedRig.h"
+#include "RigDialect.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -15,16 +15,17 @@ class PtyPort;
 class QFile;
 
 // Serves the simulated rig on a port: cuts the received bytes into commands, logs each,
-// lets the rig answer, and applies the fault mode (silence, delay, noise) to the answers.
-// Delayed answers leave in the order their commands came.
+// lets the rig's dialect answer, and applies the fault mode (silence, delay, noise) to the
+// answers. Delayed answers leave in the order their commands came.
 class RigSession : public QObject {
     Q_OBJECT
 public:
     // log may be null (no logging); it must stay open as long as the session.
-    RigSession(PtyPort& port, SimulatedRig& rig, const FaultMode& faults, QFile* log, QObject* parent = nullptr);
+    RigSession(PtyPort& port, RigDialect& dialect, const FaultMode& faults, QFile* log, QObject* parent = nullptr);
 
-    // Noise of about the given length, ending in ';' so a reader takes it as a reply.
-    static QByteArray garbage(qsizetype length, QRandomGenerator& random);
+    // Noise of about the given length, ending in the terminator (and holding no other) so a
+    // reader takes it as one reply.
+    static QByteArray garbage(qsizetype length, char terminator, QRandomGenerator& random);
 
 private:
     struct PendingReply {
@@ -37,7 +38,7 @@ private:
     void sendDueReplies();
 
     PtyPort& m_port;
-    SimulatedRig& m_rig;
+    RigDialect& m_dialect;
     const FaultMode& m_faults;
     QFile* m_log;
     CommandBuffer m_buffer;

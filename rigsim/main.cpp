@@ -1,33 +1,44 @@
-// kestrune-rigsim: a simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.
+// kestrune-rigsim: a simulated transceiver on a pseudo-terminal, speaking the CAT dialect of
+// a Kenwood TS-2000, an Icom IC-7300 or a Yaesu FT-991A.
 //
 // Prints the pseudo-terminal's device path as the first line of stdout, then answers CAT
-// commands on it until it is killed. Drive it with Hamlib's TS-2000 backend, for example
-//   rigctld -m 2014 -r <device> -s 9600
+// commands on it until it is killed. Drive it with Hamlib's backend for the rig, for example
+//   rigctld -m 2014 -r <device> -s 9600     (ts2000)
+//   rigctld -m 3073 -r <device> -s 19200    (ic7300)
+//   rigctld -m 1035 -r <device> -s 38400    (ft991a)
 //
 // Options:
-//   --log FILE      append every command received to FILE, as received (with its ';'),
-//                   one per line, flushed at once
+//   --rig NAME      the dialect: ts2000 (default), ic7300 (CI-V at address 94h, each frame
+//                   echoed before its answer) or ft991a
+//   --log FILE      append every command received to FILE, one per line, flushed at once:
+//                   text commands as received (with their ';'), CI-V frames in hex
 //   --silent        answer nothing
 //   --slow MS       delay each answer by MS milliseconds
-//   --garbage       answer every command (sets too) with noise ending in ';'
+//   --garbage       answer every command (sets too) with noise ending in the dialect's
+//                   terminator (';', or FDh for CI-V)
 //   --freq-a HZ     VFO A frequency at start (default 14074000)
 //   --freq-b HZ     VFO B frequency at start (default 14076000)
-//   --power NNN     transmit power at start, 0-999 (default 050), as the power menu item
-//                   (EX048) and the output power command (PC) read it; PC sets 000-100
+//   --power NNN     transmit power at start in watts, 0-999 (default 050), as the TS-2000's
+//                   power menu item (EX048) and output power command (PC) read it, the
+//                   FT-991A's PC, and the IC-7300's RF power level (0-255 for 0-100 W)
 //
 // Control lines on stdin, each answered on stdout by "ok" or by "error: <why>":
 //   silent on|off   garbage on|off   slow <ms>
 //   freq-a <hz>     freq-b <hz>      rx a|b     tx a|b     (rx and tx are set independently)
 //   mode <n>        mode-a <n>       mode-b <n> (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW,
 //                   4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)     power <nnn>
-//   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode-a=<n> mode-b=<n> power=<nnn>",
-//                   then "ok"
+//   data-a on|off   data-b on|off    (the VFO's data mode: USB-D and the like)
+//   ptt on|off      (the transmitter keyed, as by the microphone)
+//   echo on|off     (the IC-7300's echo of each command on its USB port; on at start)
+//   state           prints "freq-a=<hz> freq-b=<hz> rx=a|b tx=a|b mode-a=<n> mode-b=<n> power=<nnn>
+//                   data-a=0|1 data-b=0|1 ptt=0|1" on one line, then "ok"
 // When stdin is a pipe and it closes (the program that started the simulator has gone), the
 // simulator exits; with stdin on a terminal or /dev/null it runs until it is killed.
 
 #include "ControlChannel.h"
 #include "FaultMode.h"
 #include "PtyPort.h"
+#include "RigDialect.h"
 #include "RigSession.h"
 #include "SimulatedRig.h"
 #include "StdinReader.h"
@@ -65,17 +76,24 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A simulated Kenwood TS-2000-style transceiver on a pseudo-terminal.\n"
+        QStringLiteral("A simulated transceiver on a pseudo-terminal: a Kenwood TS-2000, an Icom IC-7300\n"
+                       "(CI-V) or a Yaesu FT-991A.\n"
                        "Prints the device path on the first line, then answers CAT commands on it.\n"
                        "Control lines on stdin (each answered by \"ok\" or \"error: ...\"):\n"
                        "  silent on|off, garbage on|off, slow <ms>, freq-a <hz>, freq-b <hz>,\n"
                        "  rx a|b, tx a|b, mode <n>, mode-a <n>, mode-b <n>, power <nnn>,\n"
-                       "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode-a=.. mode-b=.. power=.., then ok).\n"
+                       "  data-a on|off, data-b on|off, ptt on|off, echo on|off (IC-7300),\n"
+                       "  state (prints freq-a=.. freq-b=.. rx=.. tx=.. mode-a=.. mode-b=.. power=..\n"
+                       "  data-a=.. data-b=.. ptt=.., then ok).\n"
                        "Exits when stdin is a pipe and it closes."));
     parser.addHelpOption();
-    const QCommandLineOption logOption(QStringLiteral("log"),
-                                       QStringLiteral("Append every command received to <file>, one per line."),
-                                       QStringLiteral("file"));
+    const QCommandLineOption rigOption(QStringLiteral("rig"),
+                                       QStringLiteral("The rig's dialect: ts2000 (default), ic7300 or ft991a."),
+                                       QStringLiteral("name"), QStringLiteral("ts2000"));
+    const QCommandLineOption logOption(
+        QStringLiteral("log"),
+        QStringLiteral("Append every command received to <file>, one per line (CI-V frames in hex)."),
+        QStringLiteral("file"));
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
     const QCommandLineOption slowOption(
         QStringLiteral("slow"), QStringLiteral("Delay each answer by <ms> milliseconds."), QStringLiteral("ms"));
@@ -86,12 +104,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption freqBOption(
         QStringLiteral("freq-b"), QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
     const QCommandLineOption powerOption(QStringLiteral("power"),
-                                         QStringLiteral("Transmit power at start (EX048 and PC), 0-999 (default 050)."),
+                                         QStringLiteral("Transmit power at start in watts, 0-999 (default 050)."),
                                          QStringLiteral("nnn"));
-    parser.addOptions({logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption, powerOption});
+    parser.addOptions(
+        {rigOption, logOption, silentOption, slowOption, garbageOption, freqAOption, freqBOption, powerOption});
     parser.process(app);
 
     SimulatedRig rig;
+    const std::unique_ptr<RigDialect> dialect = RigDialect::create(parser.value(rigOption).toLatin1(), rig);
+    if (!dialect)
+        failStart(
+            QStringLiteral("--rig: expected one of %1").arg(QString::fromLatin1(RigDialect::rigNames().join(", "))));
     FaultMode faults;
     ControlChannel control(rig, faults);
 
@@ -120,7 +143,7 @@ int main(int argc, char* argv[])
     PtyPort port;
     if (!port.open())
         failStart(port.errorString());
-    RigSession session(port, rig, faults, log.isOpen() ? &log : nullptr);
+    RigSession session(port, *dialect, faults, log.isOpen() ? &log : nullptr);
     StdinReader stdinReader(control);
 
     printLine(port.slavePath().toLocal8Bit());

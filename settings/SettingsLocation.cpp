@@ -1,10 +1,11 @@
 #include "settings/SettingsLocation.h"
 
+#include "platform/ConfigHome.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -42,8 +43,7 @@ QString chooseSettingsFilePath(const QString& programDir, const QString& configH
 
 QString settingsFilePath()
 {
-    return chooseSettingsFilePath(programDir(),
-                                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return chooseSettingsFilePath(programDir(), configHome());
 }
 
 bool makeSettingsFolder(const QString& filePath)

@@ -8,7 +8,7 @@
 // not under /usr, so a copy unpacked into a folder of its own (a portable copy) keeps its
 // settings with it. Otherwise, as for a program installed into a system folder, in the
 // user's configuration folder: <configHome>/kestrune/RedIzerozi.ini, where configHome is
-// $XDG_CONFIG_HOME or ~/.config. That file and its folder are made by the first save.
+// $XDG_CONFIG_HOME when it is absolute, or ~/.config. That file and its folder are made by the first save.
 QString chooseSettingsFilePath(const QString& programDir, const QString& configHome);
 
 // The settings file of the running program: its own folder, the user's configuration folder.

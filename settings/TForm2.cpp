@@ -51,9 +51,9 @@ void setBackground(QLineEdit* edit, const QColor& color)
 
 } // namespace
 
-TForm2::TForm2(TRigSettings& rigSettings)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint),
+TForm2::TForm2(TRigSettings& rigSettings, QWidget* panel)
+    : QWidget(panel, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowCloseButtonHint),
       m_rigSettings(rigSettings)
 {
     setObjectName("Form2");

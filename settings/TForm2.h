@@ -24,7 +24,9 @@ struct TRigSettings;
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(TRigSettings& rigSettings);
+    // panel: the window the dialog belongs to (and is deleted with); a window manager keeps
+    // the dialog above it.
+    explicit TForm2(TRigSettings& rigSettings, QWidget* panel = nullptr);
     ~TForm2() override;
 
     // --- controls (objectName = the name) ---

@@ -6,7 +6,7 @@ class QLineEdit;
 
 // Limits what the operator types into a line edit, while a text that the program puts there
 // may be longer (QLineEdit::setMaxLength would cut that too). The operator may shorten such a
-// text and edit it, but never make it longer than it was put there. A typed or pasted text
+// text and edit it, but never make it longer again while it is past the limit. A typed or pasted text
 // that would go past the limit is refused as a whole. Only 8-bit (Latin-1) characters can be
 // typed, since the edits show byte strings.
 class TypingLimit : public QValidator {
@@ -24,5 +24,6 @@ public:
 
 private:
     int m_maxTypedChars;
-    int m_allowedChars; // the limit, or the length of the last longer program text
+    // The limit, or the length of a longer program text as far as the operator has shortened it.
+    mutable int m_allowedChars;
 };

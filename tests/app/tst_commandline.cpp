@@ -1,6 +1,7 @@
 // The command line: what --help, --version and a mistyped option answer, read by the unit
 // and by the built program started with no display at all.
 #include "app/CommandLine.h"
+#include "app/PlatformChoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,9 @@ private slots:
     void helpNamesTheOptionsButNotQtsOwn();
     void builtProgramAnswersWithoutADisplay_data();
     void builtProgramAnswersWithoutADisplay();
+    void platformChoice_data();
+    void platformChoice();
+    void placeReadsBackOffNativeWayland();
 };
 
 void TestCommandLine::answers_data()
@@ -112,6 +116,78 @@ void TestCommandLine::builtProgramAnswersWithoutADisplay()
     QCOMPARE(QDir(dir.filePath("program")).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrune"});
     QCOMPARE(QDir(dir.filePath("work")).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!QFileInfo::exists(dir.filePath("config")));
+}
+
+using PlatformChoice::Outcome;
+
+void TestCommandLine::platformChoice_data()
+{
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("qtPlatform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("platform");
+
+    const QStringList none;
+    const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    row("X11 session") << QByteArray() << QByteArray(":0") << QByteArray("x11") << QByteArray() << none
+                       << int(Outcome::QtDecides) << QByteArray();
+    row("X11, no session type") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray() << none
+                                << int(Outcome::QtDecides) << QByteArray();
+    row("Wayland with Xwayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray()
+                                 << none << int(Outcome::UseXwayland) << QByteArray("xcb");
+    row("Wayland socket, no session type, Xwayland")
+        << QByteArray("wayland-0") << QByteArray(":1") << QByteArray() << QByteArray() << none
+        << int(Outcome::UseXwayland) << QByteArray("xcb");
+    row("Wayland session type, Xwayland") << QByteArray() << QByteArray(":0") << QByteArray("wayland") << QByteArray()
+                                          << none << int(Outcome::UseXwayland) << QByteArray("xcb");
+    row("Wayland without Xwayland") << QByteArray("wayland-0") << QByteArray() << QByteArray("wayland") << QByteArray()
+                                    << none << int(Outcome::QtDecides) << QByteArray();
+    row("operator's QT_QPA_PLATFORM on Wayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland") << none
+        << int(Outcome::OperatorChose) << QByteArray();
+    row("operator's -platform on Wayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray()
+        << QStringList{"-platform", "wayland"} << int(Outcome::OperatorChose) << QByteArray();
+    row("operator's --platform") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray()
+                                 << QStringList{"--platform", "wayland"} << int(Outcome::OperatorChose) << QByteArray();
+    row("operator's offscreen, no display") << QByteArray() << QByteArray() << QByteArray() << QByteArray("offscreen")
+                                            << none << int(Outcome::OperatorChose) << QByteArray();
+    row("blank QT_QPA_PLATFORM is no choice")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray(" ") << none
+        << int(Outcome::UseXwayland) << QByteArray("xcb");
+    row("operator's -platform, no display")
+        << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QStringList{"-platform", "offscreen"}
+        << int(Outcome::OperatorChose) << QByteArray();
+    row("no display at all") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << none
+                             << int(Outcome::NoDisplay) << QByteArray();
+    row("Wayland session type but no socket, no X") << QByteArray() << QByteArray() << QByteArray("wayland")
+                                                    << QByteArray() << none << int(Outcome::NoDisplay) << QByteArray();
+}
+
+void TestCommandLine::platformChoice()
+{
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, qtPlatform);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, platform);
+    const PlatformChoice::DisplayEnvironment environment{waylandDisplay, display, sessionType, qtPlatform};
+    const Outcome decided = PlatformChoice::decide(environment, QStringList{"kestrune"} + arguments);
+    QCOMPARE(int(decided), outcome);
+    QCOMPARE(PlatformChoice::platformFor(decided), platform);
+}
+
+void TestCommandLine::placeReadsBackOffNativeWayland()
+{
+    QVERIFY(PlatformChoice::placeReadsBack(QStringLiteral("xcb")));
+    QVERIFY(PlatformChoice::placeReadsBack(QStringLiteral("offscreen")));
+    QVERIFY(!PlatformChoice::placeReadsBack(QStringLiteral("wayland")));
+    QVERIFY(!PlatformChoice::placeReadsBack(QStringLiteral("wayland-egl")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,5 +1,6 @@
 #include "fakes/FormFixture.h"
 #include "platform/ClickableLabel.h"
+#include "platform/ErrorReporter.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/Timer.h"
 #include "power/PowerController.h"
@@ -16,10 +17,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -100,6 +103,13 @@ private slots:
     void settingsItemShowsOrRaisesTheDialog();
 
     void pressOnBackgroundDragsTheWindow();
+    void quickClickOnBackgroundDoesNotMoveTheWindow();
+    void nativeWaylandKeepsTheFilesPlace();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void shiftF10OpensTheMenu();
+    void minimisedSettingsDialogComesBack();
+    void endStopsTimersAndRigLinkBeforeAFailedSaveIsShown();
     void pressOnControlsDoesNotDrag_data();
     void pressOnControlsDoesNotDrag();
     void exitClosesTheWindow();
@@ -498,6 +508,137 @@ void TestMainWindow::pressOnBackgroundDragsTheWindow()
     // After the release, moving the pointer no longer moves the window.
     sendMouse(background, QEvent::MouseMove, press + QPoint(90, 90));
     QCOMPARE(form.pos(), start + QPoint(40, 25));
+}
+
+// Press and release in one place, or with a tremble of the hand: no move starts, and the
+// pointer moving afterwards does not carry the window along.
+void TestMainWindow::quickClickOnBackgroundDoesNotMoveTheWindow()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.move(100, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint start = form.pos();
+    QWidget* background = form.clientArea();
+    const QPoint press(5, 30);
+    sendMouse(background, QEvent::MouseButtonPress, press);
+    sendMouse(background, QEvent::MouseMove, press + QPoint(1, 0));
+    sendMouse(background, QEvent::MouseButtonRelease, press + QPoint(1, 0));
+    QCOMPARE(form.pos(), start);
+    sendMouse(background, QEvent::MouseMove, press + QPoint(60, 40));
+    QCOMPARE(form.pos(), start);
+}
+
+// Where the desktop alone places windows (native Wayland), the window reads its place as
+// 0,0: the end keeps the place the file held, and still stores the rest.
+void TestMainWindow::nativeWaylandKeepsTheFilesPlace()
+{
+    FormFixture f;
+    f.writeSettingsFile("[Position]\nLeft=-30\nTop=700\nOnTop=0\n");
+    TForm1& form = f.create();
+    form.setPlaceReadsBack(false);
+    form.move(0, 0);
+    menuItem(form, "OnTop1")->trigger();
+    f.destroy();
+    const QStringList keys = settingsKeys(f.settingsPath());
+    QVERIFY2(keys.contains("Position/Left=-30") && keys.contains("Position/Top=700"), qPrintable(keys.join(' ')));
+    QVERIFY(keys.contains("Position/OnTop=1"));
+}
+
+void TestMainWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return on a power button") << "Button1" << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("keypad Enter on a step button") << "Button11" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space, as before") << "Button8" << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Ctrl+Return is no press") << "Button8" << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+}
+
+void TestMainWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicks);
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPushButton* target = button(form, name.toLatin1().constData());
+    target->setFocus();
+    QSignalSpy clicked(target, &QPushButton::clicked);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void TestMainWindow::shiftF10OpensTheMenu()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPushButton* focused = button(form, "Button3");
+    focused->setFocus();
+    auto* menu = form.findChild<QMenu*>("PopupMenu1");
+    QVERIFY(menu);
+    QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    // Beside the button that has the focus, as the menu key opens it.
+    QVERIFY(menu->geometry().contains(focused->mapToGlobal(focused->rect().center()) + QPoint(1, 1)));
+    menu->close();
+    // F10 alone opens nothing.
+    QTest::keyClick(focused, Qt::Key_F10);
+    QVERIFY(!menu->isVisible());
+}
+
+void TestMainWindow::minimisedSettingsDialogComesBack()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QWidget dialog(&form, Qt::Dialog);
+    form.setSettingsDialog(&dialog);
+    menuItem(form, "Settings1")->trigger();
+    QVERIFY(dialog.isVisible());
+    dialog.showMinimized();
+    QTRY_VERIFY(dialog.isMinimized());
+    menuItem(form, "Settings1")->trigger();
+    QTRY_VERIFY(!dialog.isMinimized());
+    QVERIFY(dialog.isVisible());
+}
+
+// A save that fails at the end is reported while nothing else runs: the timers are stopped
+// and the rig link is gone, so no tick polls and no rig event redraws the panel under the box.
+void TestMainWindow::endStopsTimersAndRigLinkBeforeAFailedSaveIsShown()
+{
+    FormFixture f;
+    TForm1& form = f.create();
+    QVERIFY(QDir().mkpath(f.settingsPath())); // a folder stands where the file goes
+    const QList<Timer*> timers = form.findChildren<Timer*>();
+    QCOMPARE(timers.size(), 4);
+    QStringList runningWhileOpen;
+    bool rigLinkWhileOpen = true;
+    QPointer<TOmniRigX> rigServer = &form.rigServer();
+    f.boxes.whileOpen = [&] {
+        for (Timer* t : timers) {
+            if (t->interval() != 0)
+                runningWhileOpen << t->objectName();
+        }
+        rigLinkWhileOpen = !rigServer.isNull();
+    };
+    showBoxesAtOnce();
+    QVERIFY(!form.endSession());
+    QCOMPARE(f.boxes.recordedSoFar().size(), 1);
+    QVERIFY(f.boxes.recordedSoFar()[0].text.startsWith("Unable to write to "));
+    QCOMPARE(runningWhileOpen, QStringList());
+    QVERIFY(!rigLinkWhileOpen);
+    // Once only: the window's destruction does not try again.
+    f.destroy();
+    QCOMPARE(f.boxes.recordedSoFar().size(), 1);
 }
 
 void TestMainWindow::pressOnControlsDoesNotDrag_data()

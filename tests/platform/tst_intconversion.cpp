@@ -34,7 +34,10 @@ void TestIntConversion::conversion_data()
     QTest::newRow("negative hex") << QByteArray("-$10") << true << -16;
     QTest::newRow("eight F is -1") << QByteArray("$FFFFFFFF") << true << -1;
     QTest::newRow("hex sign bit") << QByteArray("$80000000") << true << INT32_MIN;
-    QTest::newRow("hex leading zeros") << QByteArray("$000000010") << true << 16;
+    QTest::newRow("hex leading zeros, eight digits") << QByteArray("$0000000A") << true << 10;
+    // The digits are counted, leading zeros too: nine are no 32-bit pattern.
+    QTest::newRow("nine hex digits, leading zeros") << QByteArray("$00000000A") << false << 0;
+    QTest::newRow("nine hex digits after 0x") << QByteArray("0x000000010") << false << 0;
     QTest::newRow("nine hex digits") << QByteArray("$100000000") << false << 0;
     QTest::newRow("INT32 max") << QByteArray("2147483647") << true << INT32_MAX;
     QTest::newRow("INT32 max + 1") << QByteArray("2147483648") << false << 0;

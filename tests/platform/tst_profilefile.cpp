@@ -144,6 +144,14 @@ void TestProfileFile::readsValue_data()
     QTest::newRow("plain") << QByteArray("[A]\nk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
     QTest::newRow("crlf") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("k")
                           << QByteArray("v");
+    // An editor's UTF-8 byte-order mark before the first section.
+    QTest::newRow("byte-order mark, first section")
+        << QByteArray("\xEF\xBB\xBF[PowerCMD]\r\nSetHeader=PC\r\n") << QByteArray("PowerCMD") << QByteArray("SetHeader")
+        << QByteArray("PC");
+    QTest::newRow("byte-order mark, key before any section is no key")
+        << QByteArray("\xEF\xBB\xBFk=v\n[A]\nk=w\n") << QByteArray("A") << QByteArray("k") << QByteArray("w");
+    QTest::newRow("mark bytes later in the file are text")
+        << QByteArray("[A]\nk=\xEF\xBB\xBFv\n") << QByteArray("A") << QByteArray("k") << QByteArray("\xEF\xBB\xBFv");
     QTest::newRow("crlf second key") << QByteArray("[A]\r\nk=v\r\nj=w\r\n") << QByteArray("A") << QByteArray("j")
                                      << QByteArray("w");
     QTest::newRow("no final newline") << QByteArray("[A]\nk=v") << QByteArray("A") << QByteArray("k")
@@ -289,6 +297,12 @@ void TestProfileFile::writesValue_data()
                                         << QByteArray("2") << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
     QTest::newRow("new section after blank line") << QByteArray("[A]\nk=1\n\n") << QByteArray("B") << QByteArray("j")
                                                   << QByteArray("2") << QByteArray("[A]\nk=1\n\n[B]\nj=2\n");
+    QTest::newRow("byte-order mark kept, key replaced")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << QByteArray("a") << QByteArray("k") << QByteArray("2")
+        << QByteArray("\xEF\xBB\xBF[A]\r\nk=2\r\n");
+    QTest::newRow("byte-order mark kept, no second section")
+        << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << QByteArray("A") << QByteArray("j") << QByteArray("2")
+        << QByteArray("\xEF\xBB\xBF[A]\nk=1\nj=2\n");
     QTest::newRow("crlf kept") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("j") << QByteArray("2")
                                << QByteArray("[A]\r\nk=1\r\nj=2\r\n");
     QTest::newRow("crlf new section") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("B") << QByteArray("j")

@@ -107,6 +107,9 @@ private slots:
     void cache();
     void diagnosis_data();
     void diagnosis();
+    void permissionDeniedSaysWhatHelps_data();
+    void permissionDeniedSaysWhatHelps();
+    void permissionDeniedOnARealDevice();
     void serialDevices();
 };
 
@@ -930,6 +933,70 @@ void tst_RigctldProtocol::diagnosis()
     QCOMPARE(RigctldDiagnosis::fromRigctldLine(line, QStringLiteral("/dev/ttyUSB9"), 4532), reason);
     QCOMPARE(RigctldDiagnosis::fromResultCode(-5), RigctldDiagnosis::rigDoesNotAnswer());
     QCOMPARE(RigctldDiagnosis::fromResultCode(-1), QString());
+    // A wrong rig model keeps the rig silent as surely as a wrong speed does.
+    QVERIFY(RigctldDiagnosis::rigDoesNotAnswer().contains(QStringLiteral("rig model")));
+}
+
+void tst_RigctldProtocol::permissionDeniedSaysWhatHelps_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<uint>("groupId");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("reason");
+    const QString device = QStringLiteral("/dev/ttyUSB0");
+    QTest::newRow("dialout may open it") << "root"
+                                         << "dialout" << 20u << 0660u
+                                         << QStringLiteral(
+                                                "Permission denied on /dev/ttyUSB0: add your user to the "
+                                                "dialout group (sudo adduser $USER dialout) and log in again");
+    QTest::newRow("another group may open it") << "root"
+                                               << "uucp" << 10u << 0660u
+                                               << QStringLiteral("Permission denied on /dev/ttyUSB0: add your user to "
+                                                                 "the uucp group (sudo adduser $USER uucp) and log in "
+                                                                 "again");
+    const QString onlyRoot =
+        QStringLiteral("Permission denied on /dev/ttyUSB0 (owner %1, group %2, mode %3): joining a "
+                       "group does not help here; the device's permissions must let a group such "
+                       "as dialout open it (a udev rule)");
+    QTest::newRow("only root") << "root"
+                               << "root" << 0u << 0600u << onlyRoot.arg("root", "root", "0600");
+    QTest::newRow("root's group") << "root"
+                                  << "root" << 0u << 0660u << onlyRoot.arg("root", "root", "0660");
+    QTest::newRow("group may only read") << "root"
+                                         << "dialout" << 20u << 0640u << onlyRoot.arg("root", "dialout", "0640");
+    QTest::newRow("another user's own device") << "alice"
+                                               << "alice" << 1000u << 0600u << onlyRoot.arg("alice", "alice", "0600");
+}
+
+void tst_RigctldProtocol::permissionDeniedSaysWhatHelps()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, group);
+    QFETCH(uint, groupId);
+    QFETCH(uint, mode);
+    QFETCH(QString, reason);
+    const RigctldDiagnosis::DeviceAccess access{owner, group, groupId, mode};
+    QCOMPARE(RigctldDiagnosis::permissionDenied(QStringLiteral("/dev/ttyUSB0"), access), reason);
+}
+
+// rigctld's own line about an existing device: its owner and mode are looked up.
+void tst_RigctldProtocol::permissionDeniedOnARealDevice()
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyFAKE0"));
+    QFile file(device);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QFile::setPermissions(device, QFile::ReadOwner | QFile::WriteOwner));
+    RigctldDiagnosis::DeviceAccess access;
+    QVERIFY(RigctldDiagnosis::deviceAccess(device, access));
+    QCOMPARE(access.mode, 0600u);
+    const QString reason = RigctldDiagnosis::fromRigctldLine(
+        "serial_open: Unable to open " + QFile::encodeName(device) + " - Permission denied", device, 4532);
+    QVERIFY2(reason.contains(QStringLiteral("(owner %1, group %2, mode 0600)").arg(access.owner, access.group)),
+             qPrintable(reason));
+    QVERIFY(!reason.contains(QStringLiteral("adduser")));
 }
 
 void tst_RigctldProtocol::serialDevices()

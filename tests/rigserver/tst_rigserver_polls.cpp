@@ -366,7 +366,8 @@ void tst_RigServerPolls::silentRigForTenSeconds()
     QVERIFY(f.station->controlOk("silent on"));
     QTRY_VERIFY_WITH_TIMEOUT(!f.server->online(), 8000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->StatusStr(),
-                              QStringLiteral("The rig does not answer: check that it is on and the serial speed"),
+                              QStringLiteral("The rig does not answer: check that it is on, and the rig model and the "
+                                             "serial speed in the rig server settings"),
                               5000);
     QTest::qWait(int(std::max<qint64>(0, 10000 - silence.elapsed())));
     QVERIFY(!f.server->online());

@@ -1,4 +1,5 @@
 #include "rigsim/ControlChannel.h"
+#include "rigsim/Ts2000Dialect.h"
 
 #include <QTest>
 
@@ -17,27 +18,44 @@ void TestControlChannel::changesState_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("state");
 
-    const QByteArray start = "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050";
+    const QByteArray start =
+        "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0";
     QTest::newRow("state") << QByteArray("state") << start << start;
-    QTest::newRow("freq-a") << QByteArray("freq-a 7074000") << QByteArray("ok")
-                            << QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050");
-    QTest::newRow("freq-b") << QByteArray("freq-b 3573000") << QByteArray("ok")
-                            << QByteArray("freq-a=14074000 freq-b=3573000 rx=a tx=a mode-a=2 mode-b=2 power=050");
-    QTest::newRow("rx leaves tx") << QByteArray("rx b") << QByteArray("ok")
-                                  << QByteArray(
-                                         "freq-a=14074000 freq-b=14076000 rx=b tx=a mode-a=2 mode-b=2 power=050");
-    QTest::newRow("tx") << QByteArray("tx b") << QByteArray("ok")
-                        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=b mode-a=2 mode-b=2 power=050");
-    QTest::newRow("mode") << QByteArray("mode 3") << QByteArray("ok")
-                          << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=3 mode-b=2 power=050");
-    QTest::newRow("mode of VFO B") << QByteArray("mode-b 9") << QByteArray("ok")
-                                   << QByteArray(
-                                          "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=9 power=050");
-    QTest::newRow("power") << QByteArray("power 5") << QByteArray("ok")
-                           << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=005");
+    QTest::newRow("freq-a")
+        << QByteArray("freq-a 7074000") << QByteArray("ok")
+        << QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("freq-b")
+        << QByteArray("freq-b 3573000") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=3573000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("rx leaves tx")
+        << QByteArray("rx b") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=b tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("tx")
+        << QByteArray("tx b") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("mode")
+        << QByteArray("mode 3") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=3 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("mode of VFO B")
+        << QByteArray("mode-b 9") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=9 power=050 data-a=0 data-b=0 ptt=0");
+    QTest::newRow("power")
+        << QByteArray("power 5") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=005 data-a=0 data-b=0 ptt=0");
     QTest::newRow("blanks and line end")
         << QByteArray("  power   100 \r") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=100");
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0");
+
+    QTest::newRow("data mode of VFO A")
+        << QByteArray("data-a on") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=1 data-b=0 ptt=0");
+    QTest::newRow("data mode of VFO B")
+        << QByteArray("data-b on") << QByteArray("ok")
+        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=1 ptt=0");
+    QTest::newRow("transmit") << QByteArray("ptt on") << QByteArray("ok")
+                              << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 "
+                                            "data-a=0 data-b=0 ptt=1");
+    QTest::newRow("receive") << QByteArray("ptt off") << QByteArray("ok") << start;
 
     QTest::newRow("unknown") << QByteArray("volume 3") << QByteArray("error: unknown command volume") << start;
     QTest::newRow("no value") << QByteArray("freq-a") << QByteArray("error: expected a command and one value: freq-a")
@@ -50,6 +68,8 @@ void TestControlChannel::changesState_data()
     QTest::newRow("bad mode") << QByteArray("mode 8") << QByteArray("error: expected a mode number 1-7 or 9") << start;
     QTest::newRow("huge mode") << QByteArray("mode 4294967298") << QByteArray("error: expected a mode number 1-7 or 9")
                                << start;
+    QTest::newRow("bad data switch") << QByteArray("data-a 1") << QByteArray("error: expected on or off") << start;
+    QTest::newRow("bad ptt switch") << QByteArray("ptt yes") << QByteArray("error: expected on or off") << start;
     QTest::newRow("power too large") << QByteArray("power 1000") << QByteArray("error: expected a power value 0-999")
                                      << start;
 }
@@ -103,15 +123,18 @@ void TestControlChannel::controlAndCatSeeTheSameRig()
     SimulatedRig rig;
     FaultMode faults;
     ControlChannel channel(rig, faults);
+    Ts2000Dialect dialect(rig);
 
     channel.execute("freq-b 7010000");
     channel.execute("rx b");
-    QCOMPARE(rig.handle("FB;"), QByteArray("FB00007010000;"));
-    QCOMPARE(rig.handle("IF;").mid(30, 3), QByteArray("101")); // receive on B, split
+    QCOMPARE(dialect.handle("FB;"), QByteArray("FB00007010000;"));
+    QCOMPARE(dialect.handle("IF;").mid(30, 3), QByteArray("101")); // receive on B, split
 
-    rig.handle("FR0;");
-    rig.handle("EX048100;");
-    QCOMPARE(channel.stateLine(), QByteArray("freq-a=14074000 freq-b=7010000 rx=a tx=a mode-a=2 mode-b=2 power=100"));
+    dialect.handle("FR0;");
+    dialect.handle("EX048100;");
+    QCOMPARE(
+        channel.stateLine(),
+        QByteArray("freq-a=14074000 freq-b=7010000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0"));
 }
 
 QTEST_APPLESS_MAIN(TestControlChannel)

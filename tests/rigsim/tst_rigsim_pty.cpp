@@ -36,11 +36,12 @@ public:
 
     bool send(const QByteArray& bytes) { return ::write(m_fd, bytes.constData(), bytes.size()) == bytes.size(); }
 
-    // Reads until the given number of replies (each ending in ';') came, or the time is up.
-    QByteArray receive(int replies)
+    // Reads until the given number of replies (each ending in the terminator) came, or the
+    // time is up.
+    QByteArray receive(int replies, char terminator = ';')
     {
         QByteArray received;
-        while (received.count(';') < replies) {
+        while (received.count(terminator) < replies) {
             pollfd waiting{m_fd, POLLIN, 0};
             if (::poll(&waiting, 1, replyTimeoutMs) <= 0)
                 break;
@@ -64,6 +65,7 @@ private slots:
     void answersInOrder_data();
     void answersInOrder();
     void garbageEndsInTerminator();
+    void civGarbageEndsInEndOfFrame();
     void silentRigStillTakesCommands();
     void endsWhenControlPipeCloses();
     void refusesBadStartValues_data();
@@ -85,6 +87,27 @@ void TestRigsimPty::answersInOrder_data()
     QTest::newRow("slow keeps order") << QStringList{"--slow", "50"} << Chunks{pipelined} << answers;
     QTest::newRow("start values") << QStringList{"--freq-a", "50313000", "--freq-b", "144174000", "--power", "7"}
                                   << Chunks{"FA;FB;EX048;"} << QByteArray("FA00050313000;FB00144174000;EX048007;");
+    QTest::newRow("FT-991A") << QStringList{"--rig", "ft991a"} << Chunks{"FA007074000;FA;FB;FT;XY;PC;"}
+                             << QByteArray("FA007074000;FB014076000;FT0;?;PC050;");
+
+    // The IC-7300 echoes each frame before its answer.
+    const QByteArray readFrequency = QByteArray::fromHex("FEFE94E003FD");
+    const QByteArray readSplit = QByteArray::fromHex("FEFE94E00FFD");
+    const QByteArray setFrequency = QByteArray::fromHex("FEFE94E0050000010700FD");
+    const QByteArray civAnswers = setFrequency + QByteArray::fromHex("FEFEE094FBFD") + readFrequency
+                                  + QByteArray::fromHex("FEFEE094030000010700FD") + readSplit
+                                  + QByteArray::fromHex("FEFEE0940F00FD");
+    const QByteArray civCommands = setFrequency + readFrequency + readSplit;
+    QTest::newRow("IC-7300") << QStringList{"--rig", "ic7300"} << Chunks{civCommands} << civAnswers;
+    QTest::newRow("IC-7300 byte by byte")
+        << QStringList{"--rig", "ic7300"} << Chunks{civCommands.left(2), civCommands.mid(2, 9), civCommands.mid(11)}
+        << civAnswers;
+    QTest::newRow("IC-7300 slow keeps order")
+        << QStringList{"--rig", "ic7300", "--slow", "50"} << Chunks{civCommands} << civAnswers;
+    QTest::newRow("IC-7300 start values")
+        << QStringList{"--rig", "ic7300", "--freq-b", "50313000", "--power", "100"}
+        << Chunks{QByteArray::fromHex("FEFE94E02501FDFEFE94E0140AFD")}
+        << QByteArray::fromHex("FEFE94E02501FD FEFEE094250100303150 00FD FEFE94E0140AFD FEFEE094140A0255FD");
 }
 
 void TestRigsimPty::answersInOrder()
@@ -99,7 +122,8 @@ void TestRigsimPty::answersInOrder()
     QVERIFY(line.isOpen());
     for (const QByteArray& chunk : chunks)
         QVERIFY(line.send(chunk));
-    QCOMPARE(line.receive(replies.count(';')), replies);
+    const char terminator = arguments.contains(QStringLiteral("ic7300")) ? char(0xFD) : ';';
+    QCOMPARE(line.receive(int(replies.count(terminator)), terminator).toHex(' '), replies.toHex(' '));
 }
 
 void TestRigsimPty::garbageEndsInTerminator()
@@ -118,10 +142,34 @@ void TestRigsimPty::garbageEndsInTerminator()
     QCOMPARE(noise.indexOf(';'), 13); // as long as the reply it replaces
 
     // The rig took the set all the same.
-    QCOMPARE(simulator.state(), QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"));
+    QCOMPARE(
+        simulator.state(),
+        QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
     QVERIFY(simulator.controlOk("garbage off"));
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
+}
+
+void TestRigsimPty::civGarbageEndsInEndOfFrame()
+{
+    RigStation simulator(QStringLiteral(KESTRUNE_RIGSIM_PATH), QString(),
+                         QStringList({"--rig", "ic7300", "--garbage"}));
+    QVERIFY(simulator.ready());
+    Line line(simulator.device());
+    QVERIFY(line.isOpen());
+
+    // The echo and the answer are replaced by one noise of their length, ending in FDh.
+    const QByteArray readFrequency = QByteArray::fromHex("FEFE94E003FD");
+    QVERIFY(line.send(readFrequency));
+    const QByteArray noise = line.receive(1, char(0xFD));
+    QCOMPARE(noise.size(), 6 + 11);
+    QCOMPARE(noise.count(char(0xFD)), 1);
+    QVERIFY(!noise.startsWith(readFrequency));
+
+    QVERIFY(simulator.controlOk("garbage off"));
+    QVERIFY(line.send(readFrequency));
+    QCOMPARE(line.receive(2, char(0xFD)).toHex(),
+             (readFrequency + QByteArray::fromHex("FEFEE094030040071400FD")).toHex());
 }
 
 void TestRigsimPty::silentRigStillTakesCommands()
@@ -133,7 +181,9 @@ void TestRigsimPty::silentRigStillTakesCommands()
 
     QVERIFY(line.send("FB00007010000;FR1;ID;"));
     // The control answer comes after the simulator handled what was already on the line.
-    QCOMPARE(simulator.state(), QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050"));
+    QCOMPARE(
+        simulator.state(),
+        QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
     QVERIFY(simulator.controlOk("silent off"));
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
@@ -154,6 +204,7 @@ void TestRigsimPty::refusesBadStartValues_data()
     QTest::newRow("frequency too large") << QStringList{"--freq-b", "100000000000"};
     QTest::newRow("power too large") << QStringList{"--power", "1000"};
     QTest::newRow("negative delay") << QStringList{"--slow", "-5"};
+    QTest::newRow("unknown rig") << QStringList{"--rig", "ic7610"};
 }
 
 void TestRigsimPty::refusesBadStartValues()

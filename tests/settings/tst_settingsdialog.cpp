@@ -370,7 +370,8 @@ void TestSettingsDialog::programTextsMayBeLonger()
     QCOMPARE(dialog.Edit4->text(), QStringLiteral(";;"));
     QCOMPARE(dialog.Edit11->text(), QStringLiteral("10000"));
 
-    // Such a text cannot grow by typing, but can be shortened and edited.
+    // Such a text cannot grow by typing, but can be shortened; what is deleted cannot be typed
+    // back while the text is past the limit.
     dialog.Edit2->end(false);
     QTest::keyClicks(dialog.Edit2, QStringLiteral("Z"));
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDEF"));
@@ -378,12 +379,25 @@ void TestSettingsDialog::programTextsMayBeLonger()
     QTest::keyClick(dialog.Edit2, Qt::Key_Backspace);
     QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCD"));
     QTest::keyClicks(dialog.Edit2, QStringLiteral("XYZ"));
-    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDXY"));
-    // Undoing the edits keeps the limit in force.
-    dialog.Edit2->undo();
-    dialog.Edit2->undo();
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCD"));
+    // Deleted down to the limit, it takes nothing more either; shorter, it takes up to the limit.
+    QTest::keyClick(dialog.Edit2, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.Edit2, QStringLiteral("X"));
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABC"));
+    QTest::keyClick(dialog.Edit2, Qt::Key_Backspace);
+    QTest::keyClick(dialog.Edit2, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.Edit2, QStringLiteral("XYZ"));
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048AXY"));
+    // Undo brings the longer text back, and the limit stays in force after it.
+    while (dialog.Edit2->isUndoAvailable() && dialog.Edit2->text().size() < 11)
+        dialog.Edit2->undo();
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDEF"));
+    dialog.Edit2->end(false);
     QTest::keyClicks(dialog.Edit2, QStringLiteral("QQQQ"));
-    QCOMPARE(dialog.Edit2->text().size(), 11);
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDEF"));
+    QTest::keyClick(dialog.Edit2, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.Edit2, QStringLiteral("Q"));
+    QCOMPARE(dialog.Edit2->text(), QStringLiteral("EX048ABCDE"));
 
     // Stored back whole.
     d.f.form->power().SetCurrentPwr("050");

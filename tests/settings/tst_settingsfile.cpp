@@ -1,3 +1,4 @@
+#include "platform/ConfigHome.h"
 #include "platform/KestruneError.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
@@ -101,6 +102,9 @@ private slots:
     void fileBesideAReadOnlyProgramFolderThatHoldsIt();
     void fileInConfigFolderWhenProgramFolderIsReadOnly();
     void fileInConfigFolderForAProgramUnderUsr();
+    void configFolderFollowsTheXdgRule_data();
+    void configFolderFollowsTheXdgRule();
+    void byteOrderMarkKeepsTheFirstSection();
     void firstSaveMakesTheConfigFolder();
 
 private:
@@ -470,6 +474,57 @@ void TestSettingsFile::fileInConfigFolderForAProgramUnderUsr()
              config + QStringLiteral("/kestrune/RedIzerozi.ini"));
     QCOMPARE(chooseSettingsFilePath(QStringLiteral("/usr/local/bin"), config),
              config + QStringLiteral("/kestrune/RedIzerozi.ini"));
+}
+
+void TestSettingsFile::configFolderFollowsTheXdgRule_data()
+{
+    QTest::addColumn<QByteArray>("xdgConfigHome");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unset") << QByteArray() << QStringLiteral("/home/op/.config");
+    QTest::newRow("absolute") << QByteArray("/srv/conf") << QStringLiteral("/srv/conf");
+    QTest::newRow("absolute, trailing slash") << QByteArray("/srv/conf/") << QStringLiteral("/srv/conf");
+    // A relative path is ignored: files would land under the folder the program started in.
+    QTest::newRow("relative") << QByteArray("config") << QStringLiteral("/home/op/.config");
+    QTest::newRow("relative with dot") << QByteArray("./config") << QStringLiteral("/home/op/.config");
+    QTest::newRow("tilde is no absolute path") << QByteArray("~/conf") << QStringLiteral("/home/op/.config");
+}
+
+void TestSettingsFile::configFolderFollowsTheXdgRule()
+{
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QString, expected);
+    QCOMPARE(configHomeFrom(xdgConfigHome, QStringLiteral("/home/op")), expected);
+
+    // The running program reads its environment the same way.
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    if (xdgConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+    const QString fromEnvironment = configHome();
+    qputenv("XDG_CONFIG_HOME", previous);
+    QCOMPARE(fromEnvironment, configHomeFrom(xdgConfigHome, QDir::homePath()));
+    QVERIFY(QDir::isAbsolutePath(fromEnvironment));
+}
+
+// An editor that saves the file with a UTF-8 byte-order mark: the first section is read, and
+// the end of the session writes it back in place, with the mark, instead of a second one.
+void TestSettingsFile::byteOrderMarkKeepsTheFirstSection()
+{
+    const QByteArray original = "\xEF\xBB\xBF[PowerCMD]\r\nSetHeader=PC\r\nGetHeader=PC;\r\n[Position]\r\nLeft=10\r\n";
+    writeAll(filePath(), original);
+    TRigSettings settings;
+    WindowPlacement placement;
+    loadSettings(filePath(), settings, placement);
+    QCOMPARE(settings.SetHeader, QByteArray("PC"));
+    QCOMPARE(settings.GetHeader, QByteArray("PC;"));
+    QCOMPARE(placement.left, 10);
+
+    saveSettings(filePath(), settings, placement);
+    const QByteArray written = readAll(filePath());
+    QVERIFY(written.startsWith("\xEF\xBB\xBF[PowerCMD]\r\nSetHeader=PC\r\nGetHeader=PC;\r\n"));
+    QCOMPARE(written.count("[PowerCMD]"), 1);
+    QCOMPARE(written.count("\xEF\xBB\xBF"), 1);
 }
 
 void TestSettingsFile::firstSaveMakesTheConfigFolder()

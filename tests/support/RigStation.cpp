@@ -96,7 +96,7 @@ bool RigStation::startRigctld(int model, int pollIntervalMs, bool vfoMode)
     config.rigModel = model;
     config.port = port;
     config.pollIntervalMs = pollIntervalMs;
-    QStringList args = config.rigctldArguments(model == RigServerConfig::SimulatedRigModel ? m_device : QString());
+    QStringList args = config.rigctldArguments(model == dummyRigModel ? QString() : m_device);
     if (vfoMode)
         args.prepend(QStringLiteral("-o"));
     m_rigctld = std::make_unique<QProcess>();

@@ -37,9 +37,12 @@ public:
     // The simulator's pseudo-terminal.
     const QString& device() const { return m_device; }
 
+    static constexpr int dummyRigModel = 1;
+
     // Starts rigctld with the arguments the rig server gives a rigctld of its own (for this
-    // poll interval), or in VFO mode (-o) as an operator may run it. Model 2014 drives the
-    // simulator; 1 is rigctld's dummy rig. True once it listens.
+    // poll interval), or in VFO mode (-o) as an operator may run it. Any model but rigctld's
+    // dummy rig (1) drives the simulator: 2014 the TS-2000 (the default), 3073 the IC-7300
+    // (--rig ic7300), 1035 the FT-991A (--rig ft991a). True once it listens.
     bool startRigctld(int model = 2014, int pollIntervalMs = 500, bool vfoMode = false);
     void stopRigctld();
     // One request to the rigctld in front of the simulator (see ::askRigctld).
@@ -51,7 +54,7 @@ public:
     QByteArray control(const QByteArray& line);
     // Whether the simulator took the line ("ok").
     bool controlOk(const QByteArray& line) { return control(line).endsWith("ok\n"); }
-    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050"
+    // "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"
     QByteArray state();
     // Everything the simulated rig received so far, each command followed by a newline.
     QByteArray log() const;

@@ -1,8 +1,8 @@
-#include "rigsim/SimulatedRig.h"
+#include "rigsim/Ts2000Dialect.h"
 
 #include <QTest>
 
-class TestSimulatedRig : public QObject {
+class TestTs2000Dialect : public QObject {
     Q_OBJECT
 private slots:
     void answersFromStartState_data();
@@ -15,7 +15,7 @@ private slots:
     void rejectedSetChangesNothing();
 };
 
-void TestSimulatedRig::answersFromStartState_data()
+void TestTs2000Dialect::answersFromStartState_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("reply");
@@ -56,19 +56,22 @@ void TestSimulatedRig::answersFromStartState_data()
     QTest::newRow("identity with parameter") << QByteArray("ID1;") << QByteArray("?;");
     QTest::newRow("auto information 4") << QByteArray("AI4;") << QByteArray("?;");
     QTest::newRow("power off") << QByteArray("PS0;") << QByteArray("?;");
+    QTest::newRow("transmit 2") << QByteArray("TX2;") << QByteArray("?;");
+    QTest::newRow("receive with parameter") << QByteArray("RX0;") << QByteArray("?;");
     QTest::newRow("bytes after command") << QByteArray("FA;\n") << QByteArray("?;");
     QTest::newRow("zero byte") << QByteArray("F\0A;", 4) << QByteArray("?;");
 }
 
-void TestSimulatedRig::answersFromStartState()
+void TestTs2000Dialect::answersFromStartState()
 {
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, reply);
     SimulatedRig rig;
-    QCOMPARE(rig.handle(command), reply);
+    Ts2000Dialect dialect(rig);
+    QCOMPARE(dialect.handle(command), reply);
 }
 
-void TestSimulatedRig::setsThenReads_data()
+void TestTs2000Dialect::setsThenReads_data()
 {
     QTest::addColumn<QList<QByteArray>>("sets");
     QTest::addColumn<QByteArray>("query");
@@ -110,22 +113,29 @@ void TestSimulatedRig::setsThenReads_data()
     QTest::newRow("menu power seen by the output power")
         << Commands{"EX048075;"} << QByteArray("PC;") << QByteArray("PC075;");
     QTest::newRow("auto information") << Commands{"AI2;"} << QByteArray("AI;") << QByteArray("AI2;");
+    QTest::newRow("transmit shows in info")
+        << Commands{"TX;"} << QByteArray("IF;") << QByteArray("IF00014074000     +000000000120000000;");
+    QTest::newRow("transmit from the data input")
+        << Commands{"TX1;"} << QByteArray("IF;") << QByteArray("IF00014074000     +000000000120000000;");
+    QTest::newRow("receive again") << Commands{"TX0;", "RX;"} << QByteArray("IF;")
+                                   << QByteArray("IF00014074000     +000000000020000000;");
     QTest::newRow("info follows receive VFO B") << Commands{"FB00007010000;", "FR1;"} << QByteArray("IF;")
                                                 << QByteArray("IF00007010000     +000000000021000000;");
 }
 
-void TestSimulatedRig::setsThenReads()
+void TestTs2000Dialect::setsThenReads()
 {
     QFETCH(QList<QByteArray>, sets);
     QFETCH(QByteArray, query);
     QFETCH(QByteArray, reply);
     SimulatedRig rig;
+    Ts2000Dialect dialect(rig);
     for (const QByteArray& command : sets)
-        QCOMPARE(rig.handle(command), QByteArray()); // a set is never answered
-    QCOMPARE(rig.handle(query), reply);
+        QCOMPARE(dialect.handle(command), QByteArray()); // a set is never answered
+    QCOMPARE(dialect.handle(query), reply);
 }
 
-void TestSimulatedRig::infoReplyColumns_data()
+void TestTs2000Dialect::infoReplyColumns_data()
 {
     QTest::addColumn<QList<QByteArray>>("sets");
     QTest::addColumn<QByteArray>("freq");
@@ -143,7 +153,7 @@ void TestSimulatedRig::infoReplyColumns_data()
                                  << '0';
 }
 
-void TestSimulatedRig::infoReplyColumns()
+void TestTs2000Dialect::infoReplyColumns()
 {
     QFETCH(QList<QByteArray>, sets);
     QFETCH(QByteArray, freq);
@@ -151,10 +161,11 @@ void TestSimulatedRig::infoReplyColumns()
     QFETCH(char, function);
     QFETCH(char, split);
     SimulatedRig rig;
+    Ts2000Dialect dialect(rig);
     for (const QByteArray& command : sets)
-        rig.handle(command);
+        dialect.handle(command);
 
-    const QByteArray info = rig.handle("IF;");
+    const QByteArray info = dialect.handle("IF;");
     QCOMPARE(info.size(), 38);
     QVERIFY(info.startsWith("IF"));
     QVERIFY(info.endsWith(';'));
@@ -165,7 +176,7 @@ void TestSimulatedRig::infoReplyColumns()
     QCOMPARE(info[32], split);
 }
 
-void TestSimulatedRig::rejectedSetChangesNothing_data()
+void TestTs2000Dialect::rejectedSetChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("query");
@@ -178,15 +189,16 @@ void TestSimulatedRig::rejectedSetChangesNothing_data()
     QTest::newRow("long output power") << QByteArray("PC0100;") << QByteArray("PC;") << QByteArray("PC050;");
 }
 
-void TestSimulatedRig::rejectedSetChangesNothing()
+void TestTs2000Dialect::rejectedSetChangesNothing()
 {
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, query);
     QFETCH(QByteArray, reply);
     SimulatedRig rig;
-    QCOMPARE(rig.handle(command), QByteArray("?;"));
-    QCOMPARE(rig.handle(query), reply);
+    Ts2000Dialect dialect(rig);
+    QCOMPARE(dialect.handle(command), QByteArray("?;"));
+    QCOMPARE(dialect.handle(query), reply);
 }
 
-QTEST_APPLESS_MAIN(TestSimulatedRig)
-#include "tst_simulatedrig.moc"
+QTEST_APPLESS_MAIN(TestTs2000Dialect)
+#include "tst_ts2000dialect.moc"
