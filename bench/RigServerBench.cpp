@@ -1,15 +1,20 @@
 // Figures of the rig server against rigctld and the simulated rig on loopback, poll interval
-// 500 ms: rig change → paramsChange latency for frequency, VFO and split changes (median and
-// 90th percentile over changes spread evenly across the poll cycle), CAT commands the rig
-// receives per second while idle, the server's CPU while idle (30 s), and the largest
-// event-loop stall while the rig is silent, and while the server ends the rigctld and simulated
-// rig it started (at "Apply", at the end, replacing one left behind). Headless: no QApplication.
+// 500 ms: rig change → paramsChange latency for frequency, VFO and split changes made while the
+// rig was still (median and 90th percentile over changes spread evenly across the poll cycle),
+// CAT commands the rig receives per second while idle, the server's CPU while idle (30 s), the
+// largest event-loop stall while the rig is silent, how the server follows a knob turned ten
+// steps a second, and the frequency latency with a slow rig (200 and 500 ms) and with rigctld
+// over a network adding 50 to 300 ms each way; apart, the largest stall while the server ends
+// the rigctld and simulated rig it started (at "Apply", at the end, replacing one left behind).
+// Headless: no QApplication.
 // Usage: rigserver-bench <path of kestrune-rigsim> [--rig ts2000|ic7300|ft991a]
 //        rigserver-bench <path of kestrune-rigsim> ends   (only the process ends)
 // (--rig: the simulated rig's dialect, behind Hamlib's model 2014, 3073 or 1035; default ts2000)
 #include "riglink/RigStates.h"
+#include "rigserver/RigPoller.h"
 #include "rigserver/RigProcesses.h"
 #include "rigserver/RigctldServer.h"
+#include "support/DelayingProxy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,13 +30,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <set>
 
 namespace {
 
 void waitMs(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // Precise: a coarse timer may end the wait in step with the poll timer, and every change
+    // would come at the same point of the poll cycle.
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -66,8 +75,9 @@ double cpuMs()
     return totalNs / 1e6;
 }
 
-// Makes `count` changes on the rig, each after a wait that spreads them over the poll cycle,
-// and measures each from the control line to the paramsChange after which `seen` holds.
+// Makes `count` changes on the rig, each once the rig has been still for long enough that the
+// server polls at its interval again, after a wait that spreads them over the poll cycle, and
+// measures each from the control line to the paramsChange after which `seen` holds.
 QList<qint64> measure(RigctldServer& server, int count, int pollIntervalMs,
                       const std::function<QByteArray(int)>& controlLine, const std::function<bool(int)>& seen,
                       const std::function<void(const QByteArray&)>& control)
@@ -75,7 +85,7 @@ QList<qint64> measure(RigctldServer& server, int count, int pollIntervalMs,
     QList<qint64> latencies;
     QElapsedTimer clock;
     for (int i = 0; i < count; ++i) {
-        waitMs(i * 311 % pollIntervalMs);
+        waitMs(RigPoller::FollowForMs + pollIntervalMs + i * 311 % pollIntervalMs);
         qint64 seenMs = -1;
         const auto connection = QObject::connect(&server, &RigControlServer::paramsChange, [&](int, int) {
             if (seenMs < 0 && seen(i))
@@ -233,9 +243,9 @@ int main(int argc, char* argv[])
     RigctldServer::Options options;
     options.configPath = dir.filePath(QStringLiteral("rigserver.ini"));
     config.save(options.configPath);
-    RigctldServer server(options);
-    server.connectToServer();
-    if (!waitFor([&] { return server.online(); }, 15000)) {
+    auto server = std::make_unique<RigctldServer>(options);
+    server->connectToServer();
+    if (!waitFor([&] { return server->online(); }, 15000)) {
         std::fprintf(stderr, "the rig did not come online\n");
         return 1;
     }
@@ -243,26 +253,35 @@ int main(int argc, char* argv[])
                 config.pollIntervalMs, config.rigctldCacheTimeoutMs());
 
     const int interval = config.pollIntervalMs;
-    print("frequency",
-          measure(
-              server, 120, interval, [](int i) { return "freq-a " + QByteArray::number(7000000 + 100 * (i + 1)); },
-              [&](int i) { return server.snapshot().freqAHz == 7000000 + 100 * (i + 1); }, control));
+    int nextFreqHz = 7000000;
+    const auto measureFreq = [&](const char* what, int count) {
+        print(what, measure(
+                        *server, count, interval,
+                        [&](int) {
+                            nextFreqHz += 100;
+                            return "freq-a " + QByteArray::number(nextFreqHz);
+                        },
+                        [&](int) { return server->snapshot().freqAHz == nextFreqHz; }, control));
+    };
+    measureFreq("frequency", 30);
     // The receiving VFO alternates (split on and off with it: the transmit VFO stays A).
     // Hamlib's IC-7300 backend cannot read it: the VFO is the one last selected by the server.
     if (model != 3073)
-        print("VFO",
-              measure(
-                  server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
-                  [&](int i) { return server.snapshot().vfoState == (i % 2 == 0 ? RigState::VfoBA : RigState::VfoAA); },
-                  control));
+        print("VFO", measure(
+                         *server, 20, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
+                         [&](int i) {
+                             return server->snapshot().vfoState == (i % 2 == 0 ? RigState::VfoBA : RigState::VfoAA);
+                         },
+                         control));
     print("split", measure(
-                       server, 60, interval, [](int i) { return QByteArray(i % 2 == 0 ? "tx b" : "tx a"); },
+                       *server, 20, interval, [](int i) { return QByteArray(i % 2 == 0 ? "tx b" : "tx a"); },
                        [&](int i) {
-                           return server.snapshot().splitState == (i % 2 == 0 ? RigState::SplitOn : RigState::SplitOff);
+                           return server->snapshot().splitState
+                                  == (i % 2 == 0 ? RigState::SplitOn : RigState::SplitOff);
                        },
                        control));
 
-    // CAT traffic and CPU while idle.
+    // CAT traffic and CPU while idle (the rig still since well before).
     QFile log(logPath);
     const auto logLines = [&] {
         log.open(QIODevice::ReadOnly);
@@ -270,12 +289,43 @@ int main(int argc, char* argv[])
         log.close();
         return lines;
     };
-    const qsizetype before = logLines();
+    waitMs(RigPoller::FollowForMs + 1000);
+    qsizetype before = logLines();
     const double cpuBefore = cpuMs();
     waitMs(30000);
     const double idleCpuMs = cpuMs() - cpuBefore;
     std::printf("CAT commands to the rig while idle: %.1f per second\n", (logLines() - before) / 30.0);
     std::printf("server CPU while idle: %.1f ms per 30 s\n", idleCpuMs);
+
+    // The knob: VFO A moves 100 Hz every 100 ms for 10 s. Each distinct frequency the server
+    // reports is a readout frame the panel shows; the lag is from the last step to its report.
+    {
+        std::set<qint64> frames;
+        QElapsedTimer turning;
+        qint64 targetSeenMs = -1; // when the server last reported the step just made
+        const auto connection = QObject::connect(server.get(), &RigControlServer::paramsChange, [&](int, int params) {
+            if (params & RigParam::FreqA)
+                frames.insert(server->snapshot().freqAHz);
+            if (server->snapshot().freqAHz == nextFreqHz)
+                targetSeenMs = turning.elapsed();
+        });
+        before = logLines();
+        turning.start();
+        qint64 lastStepMs = 0;
+        for (int step = 1; step <= 100; ++step) {
+            nextFreqHz += 100;
+            targetSeenMs = -1;
+            lastStepMs = turning.elapsed();
+            control("freq-a " + QByteArray::number(nextFreqHz));
+            waitMs(int(std::max<qint64>(0, step * 100 - turning.elapsed())));
+        }
+        waitFor([&] { return targetSeenMs >= 0; }, 5000);
+        const double turningS = turning.elapsed() / 1000.0;
+        std::printf("knob at 10 steps/s for 10 s: %zu distinct readout frames of 100 steps, lag to the last step "
+                    "%lld ms, %.1f CAT commands per second while turning\n",
+                    frames.size(), targetSeenMs - lastStepMs, (logLines() - before) / turningS);
+        QObject::disconnect(connection);
+    }
 
     // The event loop while the rig is silent: how late a 10 ms tick comes at worst.
     qint64 largestGapMs = 0;
@@ -288,10 +338,36 @@ int main(int argc, char* argv[])
     control("silent on");
     waitMs(10000);
     control("silent off");
-    waitFor([&] { return server.online(); }, 30000);
+    waitFor([&] { return server->online(); }, 30000);
+    ticker.stop();
     std::printf("largest event-loop stall, 10 s of silent rig: %lld ms (the longest gap between 10 ms ticks, less "
                 "10 ms)\n",
                 largestGapMs - 10);
+
+    // A slow rig (behind a Bluetooth or network serial adapter).
+    for (const int delayMs : {200, 500}) {
+        control("slow " + QByteArray::number(delayMs));
+        waitFor([&] { return server->online(); }, 30000);
+        measureFreq(QByteArray("frequency, rig " + QByteArray::number(delayMs) + " ms late,").constData(), 15);
+    }
+    control("slow 0");
+
+    // rigctld at a remote station: the same rigctld through a network adding 50-300 ms each way
+    // (a round trip of 350 ms on average).
+    server.reset();
+    DelayingProxy network(config.port, 50, 300);
+    RigServerConfig remote = config;
+    remote.port = network.port();
+    remote.save(options.configPath);
+    server = std::make_unique<RigctldServer>(options);
+    server->connectToServer();
+    if (waitFor([&] { return server->online(); }, 30000)) {
+        measureFreq("frequency, rigctld 50-300 ms away each way,", 20);
+        std::printf("(half a poll interval plus the mean round trip: %d ms)\n", interval / 2 + 350);
+    } else {
+        std::printf("the remote rig did not come online\n");
+    }
+    server.reset();
 
     rigctld.kill();
     rigctld.waitForFinished();

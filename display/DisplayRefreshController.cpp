@@ -6,6 +6,7 @@
 #include "display/SplitText.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Timer.h"
+#include "riglink/FreqOutOfRange.h"
 #include "riglink/IOmniRigX.h"
 #include "riglink/RigStates.h"
 
@@ -35,15 +36,23 @@ DisplayRefreshController::DisplayRefreshController(IOmniRigX& rigServer, const W
 
 void DisplayRefreshController::RigStatusChange(int)
 {
-    // A status change of any rig refreshes the display, which always shows the first rig.
-    UpdateRigView();
-    ShowRigStatus();
+    // A status change of any rig refreshes the display, which always shows the first rig:
+    // once that rig has answered. Before, its values are only the server's placeholders
+    // (0 Hz, unknown states, which would read as split on).
+    const bool online = m_rigServer.FirstRig()->Status() == RigStatus::Online;
+    m_rigReported = m_rigReported || online;
+    if (m_rigReported)
+        UpdateRigView();
+    showRigStatus(online);
 }
 
 void DisplayRefreshController::RigParamsChange(int RigNumber, int)
 {
-    if (RigNumber == 1)
-        UpdateRigView();
+    if (RigNumber != 1)
+        return;
+    // The server reports a change only of what the rig reported.
+    m_rigReported = true;
+    UpdateRigView();
 }
 
 void DisplayRefreshController::UpdateRigView()
@@ -55,15 +64,31 @@ void DisplayRefreshController::UpdateRigView()
         m_updatePowerButtons();
 }
 
+std::int64_t DisplayRefreshController::readFreqHz(Vfo vfo)
+{
+    try {
+        return vfo == Vfo::B ? m_rigServer.FirstRig()->VfoBFreq() : m_rigServer.FirstRig()->VfoAFreq();
+    } catch (const FreqOutOfRange& error) {
+        return error.freqHz();
+    }
+}
+
+void DisplayRefreshController::showReadout(ClickableLabel* readout, Vfo vfo, std::int64_t freqHz)
+{
+    readout->setCaption(frequencyReadout(freqHz));
+    const bool outOfRange = freqHz > MaxLinkFreqHz;
+    readout->setToolTip(outOfRange ? QString::fromStdString(FreqOutOfRange::reading(vfo, freqHz).what()) : QString());
+}
+
 void DisplayRefreshController::ShowFrequencies()
 {
-    const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
-    const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
+    const std::int64_t vfoAHz = readFreqHz(Vfo::A);
+    const std::int64_t vfoBHz = readFreqHz(Vfo::B);
 
     // Compared in hertz: B is yellow even when the cut readout texts are the same.
     setTextColor(m_widgets.vfoBReadout, vfoAHz == vfoBHz ? Lime : Yellow);
-    m_widgets.vfoAReadout->setCaption(readoutText(vfoAHz));
-    m_widgets.vfoBReadout->setCaption(readoutText(vfoBHz));
+    showReadout(m_widgets.vfoAReadout, Vfo::A, vfoAHz);
+    showReadout(m_widgets.vfoBReadout, Vfo::B, vfoBHz);
 }
 
 void DisplayRefreshController::ShowActiveVfo()
@@ -93,12 +118,12 @@ void DisplayRefreshController::ShowSplit()
     std::int32_t offsetHz = 0;
     const std::int32_t vfoState = m_rigServer.FirstRig()->VfoState();
     if (vfoState == RigState::VfoAB) {
-        const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
-        const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
+        const std::int64_t vfoBHz = readFreqHz(Vfo::B);
+        const std::int64_t vfoAHz = readFreqHz(Vfo::A);
         offsetHz = splitOffsetHz(vfoBHz, vfoAHz);
     } else if (vfoState == RigState::VfoBA) {
-        const std::int32_t vfoAHz = m_rigServer.FirstRig()->VfoAFreq();
-        const std::int32_t vfoBHz = m_rigServer.FirstRig()->VfoBFreq();
+        const std::int64_t vfoAHz = readFreqHz(Vfo::A);
+        const std::int64_t vfoBHz = readFreqHz(Vfo::B);
         offsetHz = splitOffsetHz(vfoAHz, vfoBHz);
     }
 
@@ -108,9 +133,8 @@ void DisplayRefreshController::ShowSplit()
     m_widgets.blinkTimer->setInterval(kBlinkIntervalMs);
 }
 
-void DisplayRefreshController::ShowRigStatus()
+void DisplayRefreshController::showRigStatus(bool online)
 {
-    const bool online = m_rigServer.FirstRig()->Status() == RigStatus::Online;
     const QString reason = online ? QString() : m_rigServer.FirstRig()->StatusStr();
     for (ClickableLabel* label : {m_widgets.vfoAReadout, m_widgets.vfoBReadout, m_widgets.splitOffset,
                                   m_widgets.vfoBCaption, m_widgets.splitCaption, m_widgets.vfoACaption})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "riglink/Vfo.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -15,7 +17,13 @@ class Timer;
 //
 // Nothing else redraws these controls: the rig commands of the other controllers show on
 // the display only when the server reports them. Every read raises RigError when the server
-// fails it; the refresh ends there and what it had not yet written stays as it was.
+// fails it; the refresh ends there and what it had not yet written stays as it was. A
+// frequency beyond what the rig link carries is no failure: its readout says "OVERRANGE"
+// and names the frequency on hover.
+//
+// Nothing is drawn that the rig did not report: until the first rig has been online (or has
+// reported a change), status events leave the first display as it is, dimmed, with the
+// server's reason on hover.
 class DisplayRefreshController {
 public:
     struct Widgets {
@@ -33,7 +41,8 @@ public:
     DisplayRefreshController(IOmniRigX& rigServer, const Widgets& widgets, std::function<void()> updatePowerButtons);
 
     // Server events: a status change of any rig, a parameter change of rig 1. A status change
-    // refreshes the display, then shows whether the first rig is online.
+    // refreshes the display once the rig has reported its values, then shows whether the
+    // first rig is online.
     void RigStatusChange(int RigNumber);
     void RigParamsChange(int RigNumber, int Params);
 
@@ -42,17 +51,23 @@ public:
     void ShowFrequencies();
     void ShowActiveVfo();
     void ShowSplit();
-    // While the rig is offline the readouts and captions are drawn dimmed, keeping the last
-    // values, and the panel's tooltip gives the server's reason; online, they are drawn in
-    // their colours and the panel has no tooltip.
-    void ShowRigStatus();
 
     // The blink ticks: each hands over to the other timer.
     void Timer1Timer();
     void Timer2Timer();
 
 private:
+    // While the rig is offline the readouts and captions are drawn dimmed, keeping the last
+    // values, and the panel's tooltip gives the server's reason; online, they are drawn in
+    // their colours and the panel has no tooltip.
+    void showRigStatus(bool online);
+    // The frequency the rig reports, also beyond what the link carries.
+    std::int64_t readFreqHz(Vfo vfo);
+    // The readout's caption and, beyond what the link carries, the frequency on hover.
+    void showReadout(ClickableLabel* readout, Vfo vfo, std::int64_t freqHz);
+
     IOmniRigX& m_rigServer;
     Widgets m_widgets;
     std::function<void()> m_updatePowerButtons;
+    bool m_rigReported = false;
 };

@@ -1,5 +1,7 @@
 #include "display/ReadoutText.h"
 
+#include <limits>
+
 namespace {
 // Texts shorter than this get one leading space, so 7- and 8-digit frequencies line up
 // (a space is as wide as a digit in the readout font).
@@ -22,4 +24,12 @@ QString readoutText(std::int32_t freqHz)
     if (length >= 3)
         text.insert(2, QLatin1Char('.'));
     return text;
+}
+
+QString frequencyReadout(std::int64_t freqHz)
+{
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (freqHz > Limits::max() || freqHz < Limits::min())
+        return QStringLiteral("OVERRANGE");
+    return readoutText(static_cast<std::int32_t>(freqHz));
 }

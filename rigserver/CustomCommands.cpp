@@ -2,11 +2,14 @@
 
 #include "platform/LogCategories.h"
 #include "riglink/RigError.h"
+#include "rigserver/PrintableBytes.h"
 #include "rigserver/RigctldCommand.h"
 #include "rigserver/RigctldLink.h"
 
 #include <algorithm>
 #include <utility>
+
+#include <QDebug>
 
 namespace {
 // The longest reply rigctld's reply buffer holds.
@@ -17,6 +20,10 @@ void logDropped(const QByteArray& command, const QString& why)
     qCWarning(lcRigLink).noquote() << "Command" << QString::fromLatin1(command.toPercentEncoding(" ;:=+-*#$"))
                                    << "not sent:" << why;
 }
+
+// This many replies in a row not as expected make a warning.
+constexpr int UnexpectedRepliesToWarn = 3;
+
 } // namespace
 
 CustomCommands::CustomCommands(RigctldLink& link, const RigCache& cache, QObject* parent)
@@ -51,14 +58,32 @@ void CustomCommands::sendRaw(const QByteArray& command, int replyLength, const Q
     // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
     const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
     const int length = std::min(replyLength, MaxReplyLength);
-    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length), [this, command, replyEnd,
-                                                                            length](const RigctldReply& reply) {
-        if (!reply.hasRigReply)
-            return;
-        if (!replyEnd.isEmpty() ? !reply.rigReply.endsWith(replyEnd) : length > 0 && reply.rigReply.size() != length)
-            return; // an incomplete reply is no reply
-        emit replied(command, reply.rigReply);
-    });
+    m_link.send(RigctldCommands::sendRaw(command, untilSemicolon, length),
+                [this, command, replyEnd, length](const RigctldReply& reply) {
+                    if (!reply.hasRigReply)
+                        return;
+                    checkReplyShape(reply.rigReply, length, replyEnd);
+                    emit replied(command, reply.rigReply);
+                });
+}
+
+void CustomCommands::checkReplyShape(const QByteArray& reply, int replyLength, const QByteArray& replyEnd)
+{
+    const bool expected =
+        !replyEnd.isEmpty() ? reply.endsWith(replyEnd) : replyLength <= 0 || reply.size() == replyLength;
+    if (expected) {
+        m_unexpectedReplies = 0;
+        return;
+    }
+    if (++m_unexpectedReplies != UnexpectedRepliesToWarn)
+        return;
+    const QString expectation =
+        !replyEnd.isEmpty() ? QStringLiteral("to end with \"%1\"").arg(QString::fromLatin1(printableBytes(replyEnd)))
+                            : QStringLiteral("to be %1 bytes long").arg(replyLength);
+    qWarning().noquote() << QStringLiteral("The rig's replies to the power commands keep not being as the settings "
+                                           "expect them (%1): the last was \"%2\". They are handed on as they came; "
+                                           "check the end string and reply length in the settings.")
+                                .arg(expectation, QString::fromLatin1(printableBytes(reply)));
 }
 
 void CustomCommands::hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs)

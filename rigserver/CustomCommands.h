@@ -12,9 +12,10 @@ class RigctldLink;
 
 // Custom commands: raw CAT bytes sent with rigctld's "W", every byte written as \0xNN so
 // nothing in them can start another rigctld command. rigctld ends a reply at ';' (or CR) or
-// after a byte count; a reply that does not end as expected is no reply. The rig's answer
-// is handed on by replied(); a rig that does not answer raises nothing (rigctld's dummy rig
-// never answers "W").
+// after a byte count. Whatever the rig answered is handed on by replied(), also a reply that
+// lacks the expected end or length (the panel decides what it makes of it); when replies
+// keep coming otherwise than expected, a warning says so once. A rig that does not answer
+// raises nothing (rigctld's dummy rig never answers "W").
 //
 // With power commands handled through Hamlib (setPowerCommands), nothing goes to the rig as
 // written: every custom command is a power command (RfPowerCommand), answered by HamlibPower
@@ -55,10 +56,13 @@ private:
     void sendHeld();
 
     void sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
+    // Counts replies that do not end or measure as expected; warns at the third in a row.
+    void checkReplyShape(const QByteArray& reply, int replyLength, const QByteArray& replyEnd);
 
     RigctldLink& m_link;
     HamlibPower m_hamlibPower;
     RfPowerCommandReader m_powerReader;
     RigServerConfig::PowerCommands m_power = RigServerConfig::PowerCommands::Cat;
     QList<Held> m_held;
+    int m_unexpectedReplies = 0;
 };

@@ -85,7 +85,7 @@ void Ft991CatDriver::startRound(PollRound& round, PollRequests& requests)
         if (!a)
             return requests.fail(round, reply, true);
         requests.heard();
-        round.reading.freqAHz = RigReadingParse::clampFreq(double(a->freqHz));
+        round.reading.freqAHz = a->freqHz;
         if (round.probe)
             return;
         const std::optional<Info> b = parseInfo(answer.mid(InfoLength, InfoLength), "OI");
@@ -93,7 +93,7 @@ void Ft991CatDriver::startRound(PollRound& round, PollRequests& requests)
         const Vfo tx = parseSwitch(answer.mid(2 * InfoLength + SwitchLength, SwitchLength), "FT");
         if (!b || rx == Vfo::Unknown || tx == Vfo::Unknown)
             return requests.fail(round, reply, true);
-        round.reading.freqBHz = RigReadingParse::clampFreq(double(b->freqHz));
+        round.reading.freqBHz = b->freqHz;
         round.reading.rx = rx;
         round.reading.tx = tx;
         m_modeA = a->mode;

@@ -6,7 +6,6 @@
 #include "rigserver/RigctldCommand.h"
 #include "rigserver/RigctldLink.h"
 
-using RigReadingParse::clampFreq;
 using RigReadingParse::setFreq;
 
 namespace {
@@ -21,7 +20,8 @@ void KenwoodCatDriver::startRound(PollRound& round, PollRequests& requests)
     m_modeDigit = 0;
     m_otherAsked = Vfo::Unknown;
     if (round.probe) {
-        requests.ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, true, 0),
+        // By its length, as every round reads it (Hamlib's network rig relays no ';' end).
+        requests.ask(RigctldCommands::sendRaw(KenwoodCat::readInfo, false, KenwoodCat::InfoLength),
                      [this, &requests](PollRound& round, const RigctldReply& reply) {
                          if (!reply.ok() || !reply.hasRigReply || !takeInfo(round, reply.rigReply, requests))
                              requests.fail(round, reply, true);
@@ -42,7 +42,7 @@ void KenwoodCatDriver::startRound(PollRound& round, PollRequests& requests)
                              : std::nullopt;
                      if (!freqHz || !takeInfo(round, answer.left(KenwoodCat::InfoLength), requests))
                          return requests.fail(round, reply, true);
-                     setFreq(round.reading, m_otherAsked, clampFreq(double(*freqHz)));
+                     setFreq(round.reading, m_otherAsked, *freqHz);
                  });
     if (m_modeDue || m_roundsSinceMode + 1 >= ModeEveryRounds) {
         m_modeAsked = true;
@@ -66,7 +66,7 @@ bool KenwoodCatDriver::takeInfo(PollRound& round, const QByteArray& answer, Poll
     requests.heard();
     round.reading.rx = info->rx;
     round.reading.tx = info->split ? otherVfo(info->rx) : info->rx;
-    setFreq(round.reading, info->rx, clampFreq(double(info->freqHz)));
+    setFreq(round.reading, info->rx, info->freqHz);
     m_modeDigit = info->modeDigit;
     // Each VFO has a mode of its own: after a change of receiving VFO or mode digit, what
     // Hamlib said of the mode is out of date until the next round reads it again.

@@ -10,8 +10,8 @@
 // The rig as the server knows it: which VFO receives and which transmits (split is on when
 // they differ), both frequencies and the receiving VFO's mode (a RigMode value, 0: unknown).
 struct RigReading {
-    std::int32_t freqAHz = 0;
-    std::int32_t freqBHz = 0;
+    std::int64_t freqAHz = 0; // as the rig reported it: never cut to fit IRigX's 32 bits
+    std::int64_t freqBHz = 0;
     Vfo rx = Vfo::Unknown;
     Vfo tx = Vfo::Unknown;
     std::int32_t rigMode = 0;

@@ -4,6 +4,8 @@
 #include "rigserver/RigctldDiagnosis.h"
 #include "rigserver/RigctldLink.h"
 
+#include <algorithm>
+
 namespace {
 // A round still open after this long gets a sentinel behind it (see tick()).
 constexpr int SentinelAfterMs = 1000;
@@ -17,6 +19,9 @@ RigPoller::RigPoller(RigctldLink& link, RigCache& cache, QObject* parent)
     m_soonTimer.setSingleShot(true);
     m_soonTimer.setInterval(0);
     connect(&m_soonTimer, &QTimer::timeout, this, &RigPoller::startRound);
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_followTimer, &QTimer::timeout, this, &RigPoller::startRound);
     connect(&m_link, &RigctldLink::lost, this, &RigPoller::linkLost);
 }
 
@@ -34,18 +39,32 @@ void RigPoller::start(RigDriver& driver)
     startRound();
 }
 
+void RigPoller::stop()
+{
+    m_driver = nullptr;
+    m_roundOpen = false;
+    m_pollAgain = false;
+    m_soonTimer.stop();
+    m_followTimer.stop();
+}
+
 void RigPoller::linkLost()
 {
     m_roundOpen = false;
     m_pollAgain = false;
     m_soonTimer.stop();
+    m_followTimer.stop();
+    m_followUntilMs = 0;
     m_cache.dropWrites();
     setOnline(false);
 }
 
 void RigPoller::tick()
 {
-    if (m_online && m_link.nowMs() - m_lastAnswerMs > OfflineAfterMs) {
+    // Offline when nothing has answered for that long while a round waited or failed (with a
+    // poll interval longer than that, the time between rounds is no silence of the rig).
+    const qint64 silentSinceMs = std::max(m_lastAnswerMs, m_askedAfterAnswerMs);
+    if (m_online && (m_roundOpen || m_lastRoundFailed) && m_link.nowMs() - silentSinceMs > OfflineAfterMs) {
         if (m_problem.isEmpty())
             setProblem(RigctldDiagnosis::rigDoesNotAnswer());
         setOnline(false);
@@ -65,8 +84,14 @@ void RigPoller::tick()
     }
 }
 
+void RigPoller::follow()
+{
+    m_followUntilMs = m_link.nowMs() + FollowForMs;
+}
+
 void RigPoller::pollSoon()
 {
+    follow();
     if (m_roundOpen)
         m_pollAgain = true;
     else
@@ -78,6 +103,10 @@ void RigPoller::startRound()
     if (!m_link.ready() || !m_driver || m_roundOpen)
         return;
     m_roundOpen = true;
+    m_followTimer.stop();
+    m_roundStartMs = m_link.nowMs();
+    if (!m_lastRoundFailed)
+        m_askedAfterAnswerMs = m_roundStartMs;
     m_round = PollRound{};
     m_round.serial = m_nextSerial++;
     m_round.lastSentinelMs = m_link.nowMs();
@@ -125,6 +154,7 @@ void RigPoller::finishRound()
 {
     m_roundOpen = false;
     PollRound round = m_round;
+    m_lastRoundFailed = round.failed;
     if (!round.failed && !round.probe)
         m_driver->settleRound(round, m_cache.reported());
     if (round.readAgain)
@@ -140,12 +170,16 @@ void RigPoller::finishRound()
         setProblem(QString());
         const std::int32_t params = m_cache.roundRead(round.reading, round.firstId);
         setOnline(true);
-        if (params != 0)
+        if (params != 0) {
+            follow();
             emit paramsChanged(params);
+        }
     }
     if (m_pollAgain) {
         m_pollAgain = false;
         startRound();
+    } else if (m_online && !round.failed && m_link.nowMs() < m_followUntilMs) {
+        m_followTimer.start(int(std::max<qint64>(0, FollowGapMs - (m_link.nowMs() - m_roundStartMs))));
     }
 }
 

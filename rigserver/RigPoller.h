@@ -17,10 +17,16 @@ class RigctldLink;
 // OfflineAfterMs (a slow rig is not offline: its answers keep coming) or at once when the link
 // is lost. While offline a single probe goes out each interval, so a silent rig leaves no
 // backlog of requests in rigctld (each waits out the rig's timeout).
+//
+// It follows the knob: while the rig is changing, and for FollowForMs after a change it
+// reported or a write, a round starts as soon as the last one has been answered (at most one
+// every FollowGapMs); when the rig is still, it goes back to the poll interval.
 class RigPoller : public QObject, private PollRequests {
     Q_OBJECT
 public:
     static constexpr int OfflineAfterMs = 3000;
+    static constexpr int FollowForMs = 3000;
+    static constexpr int FollowGapMs = 40;
 
     RigPoller(RigctldLink& link, RigCache& cache, QObject* parent = nullptr);
 
@@ -32,6 +38,8 @@ public:
     // The link became ready: read the rig through this driver from now on (it stays the
     // caller's, alive until the next start or the link is lost).
     void start(RigDriver& driver);
+    // Reads nothing until the next start().
+    void stop();
     // A write went out: read the rig again as soon as the round in flight ends.
     void pollSoon();
 
@@ -50,12 +58,18 @@ private:
     void linkLost();
     void setOnline(bool online);
     void setProblem(const QString& problem);
+    void follow();
 
     RigctldLink& m_link;
     RigCache& m_cache;
     RigDriver* m_driver = nullptr;
     QTimer m_pollTimer;
     QTimer m_soonTimer;
+    QTimer m_followTimer;
+    qint64 m_followUntilMs = 0;
+    qint64 m_roundStartMs = 0;
+    bool m_lastRoundFailed = false;
+    qint64 m_askedAfterAnswerMs = 0; // when the first round after an answered one began
     PollRound m_round;
     bool m_roundOpen = false;
     bool m_pollAgain = false;

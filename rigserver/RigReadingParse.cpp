@@ -3,32 +3,28 @@
 #include "rigserver/RigctldReply.h"
 
 #include <cmath>
-#include <limits>
 
 namespace RigReadingParse {
 
-std::int32_t clampFreq(double freqHz)
-{
-    if (!std::isfinite(freqHz) || freqHz < 0)
-        return 0;
-    return freqHz >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
-                                                                      : std::int32_t(std::llround(freqHz));
-}
+namespace {
+// Hamlib's frequencies are doubles; a rig's fit in 64-bit hertz with room to spare.
+constexpr double MaxFreqHz = 1e15;
+} // namespace
 
-bool parseFreq(const RigctldReply& reply, std::int32_t& freqHz)
+bool parseFreq(const RigctldReply& reply, std::int64_t& freqHz)
 {
     QByteArray text = reply.value("Frequency");
     if (text.isEmpty())
         text = reply.value("Freq");
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    if (!ok || !std::isfinite(value) || value < 0 || value > MaxFreqHz)
         return false;
-    freqHz = clampFreq(value);
+    freqHz = std::llround(value);
     return true;
 }
 
-void setFreq(RigReading& reading, Vfo vfo, std::int32_t freqHz)
+void setFreq(RigReading& reading, Vfo vfo, std::int64_t freqHz)
 {
     (vfo == Vfo::B ? reading.freqBHz : reading.freqAHz) = freqHz;
 }

@@ -39,6 +39,7 @@ QStringList RigServerConfig::rigctldArguments(const QString& devicePath) const
     arguments << QStringLiteral("-T") << loopbackAddress() << QStringLiteral("-t") << QString::number(port)
               << QStringLiteral("-C") << QStringLiteral("cache_timeout=%1").arg(rigctldCacheTimeoutMs())
               << QStringLiteral("-vv");
+    arguments << QStringLiteral("-C") << QStringLiteral("timeout=%1,retry=%2").arg(RigReplyTimeoutMs).arg(RigRetries);
     return arguments;
 }
 

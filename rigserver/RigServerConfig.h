@@ -49,8 +49,16 @@ struct RigServerConfig {
     // operator's other programs and keeps the cache its owner chose.
     int rigctldCacheTimeoutMs() const;
 
+    // How long a rigctld of our own waits for each answer of the rig, and how often Hamlib asks
+    // again after a wait ran out. A rig that answers within a second (one behind a Bluetooth
+    // or network serial adapter) is then read reliably: Hamlib's backends often wait far less
+    // (200 ms for the TS-2000, asking again up to ten times, so that late answers pile up and
+    // are taken for the answers of later commands).
+    static constexpr int RigReplyTimeoutMs = 1200;
+    static constexpr int RigRetries = 1;
+
     // The arguments for a rigctld of our own on this rig: listening on the configured loopback
-    // address only, the cache timeout above, and error messages on (the server reads them to
+    // address only, the cache timeout and the waits above, and error messages on (the server reads them to
     // say why the rig is offline). Without VFO mode (-o), as the operator's other programs
     // expect of a rigctld they share: in VFO mode a client that names no VFO has its
     // commands misread (a frequency set is taken for a VFO name and lost). The server works

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 // The rig's values as the server last read them. Before the first poll the frequencies and
-// the mode are 0 and the states 1.
+// the mode are 0 and the states 1. The frequencies are kept as the rig reported them, also
+// beyond the signed 32-bit hertz that IRigX carries (its reads raise FreqOutOfRange then).
 struct RigSnapshot {
-    std::int32_t freqAHz = 0;
-    std::int32_t freqBHz = 0;
+    std::int64_t freqAHz = 0;
+    std::int64_t freqBHz = 0;
     std::int32_t vfoState = RigState::VfoUnknown;
     std::int32_t splitState = 1;
     std::int32_t rigMode = 0;

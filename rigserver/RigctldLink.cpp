@@ -37,6 +37,8 @@ RigctldLink::RigctldLink(RigProcesses& processes, QObject* parent) : QObject(par
 {
     m_clock.start();
     m_reconnectTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the back-off is a least wait.
+    m_reconnectTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RigctldLink::reconnect);
     m_watchTimer.setInterval(WatchTickMs);
     connect(&m_watchTimer, &QTimer::timeout, this, &RigctldLink::watch);

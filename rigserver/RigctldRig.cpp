@@ -1,7 +1,20 @@
 #include "rigserver/RigctldRig.h"
 
+#include "riglink/FreqOutOfRange.h"
 #include "riglink/RigError.h"
 #include "rigserver/RigAccess.h"
+
+namespace {
+
+// A frequency IRigX can carry, or the error that names it.
+std::int32_t linkFreqHz(Vfo vfo, std::int64_t freqHz)
+{
+    if (freqHz > MaxLinkFreqHz)
+        throw FreqOutOfRange::reading(vfo, freqHz);
+    return std::int32_t(freqHz);
+}
+
+} // namespace
 
 RigAccess& RigctldRig::server() const
 {
@@ -12,7 +25,7 @@ RigAccess& RigctldRig::server() const
 
 std::int32_t RigctldRig::VfoAFreq()
 {
-    return server().snapshot().freqAHz;
+    return linkFreqHz(Vfo::A, server().snapshot().freqAHz);
 }
 
 void RigctldRig::SetVfoAFreq(std::int32_t hz)
@@ -22,7 +35,7 @@ void RigctldRig::SetVfoAFreq(std::int32_t hz)
 
 std::int32_t RigctldRig::VfoBFreq()
 {
-    return server().snapshot().freqBHz;
+    return linkFreqHz(Vfo::B, server().snapshot().freqBHz);
 }
 
 void RigctldRig::SetVfoBFreq(std::int32_t hz)

@@ -2,6 +2,8 @@
 
 #include "riglink/RigError.h"
 #include "rigserver/CustomCommands.h"
+#include "rigserver/KenwoodCat.h"
+#include "rigserver/KenwoodCatDriver.h"
 #include "rigserver/RigDriver.h"
 #include "rigserver/RigPoller.h"
 #include "rigserver/RigProcesses.h"
@@ -109,7 +111,39 @@ void RigctldServer::connectToServer()
 
 void RigctldServer::linkReady()
 {
-    m_driver = RigDriver::forModel(m_link->rigModel(), *m_link);
+    m_unsupported.clear();
+    m_poller->stop();
+    m_writer->setDriver(nullptr);
+    m_driver.reset();
+    if (m_link->rigModel() != NetworkRigModel) {
+        startDriver(RigDriver::forModel(m_link->rigModel(), *m_link));
+        return;
+    }
+    // Hamlib's network rig (rigctld relaying to another rigctld) answers every read of VFO B
+    // with VFO A's frequency when the rigctld it relays to runs without VFO mode, but it passes
+    // the rig's own commands through unchanged: a rig that answers Kenwood's "IF;" is read
+    // with its own commands. Any other is refused, rather than shown with a wrong frequency.
+    // (It relays a raw request's reply length, but not a ';' end: a reply is read by length.)
+    const auto probe = RigctldCommands::sendRaw(KenwoodCat::readInfo, false, KenwoodCat::InfoLength);
+    m_link->send(probe, [this](const RigctldReply& reply) {
+        if (reply.ok() && reply.hasRigReply && KenwoodCat::parseInfo(reply.rigReply)) {
+            startDriver(std::make_unique<KenwoodCatDriver>(*m_link));
+            return;
+        }
+        m_unsupported = QStringLiteral("rigctld at %1:%2 drives Hamlib's network rig (model 2), which reports VFO "
+                                       "A's frequency for VFO B when the rigctld it relays to runs without VFO "
+                                       "mode: for a rig that does not speak Kenwood's commands that chain is not "
+                                       "supported. Set the host and port of that rigctld here instead.")
+                            .arg(m_config.host)
+                            .arg(m_config.port);
+        refreshStatus();
+    });
+    refreshStatus();
+}
+
+void RigctldServer::startDriver(std::unique_ptr<RigDriver> driver)
+{
+    m_driver = std::move(driver);
     m_writer->setDriver(m_driver.get());
     m_poller->start(*m_driver);
     refreshStatus();
@@ -147,6 +181,8 @@ QString RigctldServer::statusText() const
             return QStringLiteral("Connecting to rigctld at %1:%2").arg(m_config.host).arg(m_config.port);
         return problem.isEmpty() ? RigctldDiagnosis::nothingAnswers(m_config.host, m_config.port) : problem;
     }
+    if (!m_unsupported.isEmpty())
+        return m_unsupported;
     if (connecting())
         return QStringLiteral("Connecting to rigctld at %1:%2").arg(m_config.host).arg(m_config.port);
     if (!m_poller->problem().isEmpty())

@@ -68,6 +68,8 @@ public:
     };
     // How long after Connect or "Apply" the server counts as connecting.
     static constexpr int ConnectingMs = 3000;
+    // Hamlib's network rig: rigctld relaying to another rigctld.
+    static constexpr int NetworkRigModel = 2;
 
     RigctldServer();
     explicit RigctldServer(const Options& options);
@@ -107,6 +109,7 @@ public:
 
 private:
     void linkReady();
+    void startDriver(std::unique_ptr<RigDriver> driver);
     void requireOnline() const;
     void refreshStatus();
     void post(std::function<void()> event);
@@ -128,4 +131,5 @@ private:
     QString m_announcedText;
     // Why the settings file was refused; the server then stays offline until "Apply".
     QString m_configProblem;
+    QString m_unsupported; // why the rig behind the link cannot be served; empty when it can
 };

@@ -1,28 +1,11 @@
 #include "rigserver/RigctldTrace.h"
 
 #include "platform/LogCategories.h"
+#include "rigserver/PrintableBytes.h"
 
 #include <QDateTime>
 
 #include <utility>
-
-namespace {
-
-QByteArray printable(const QByteArray& line)
-{
-    QByteArray text;
-    text.reserve(line.size());
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F)
-            text += c;
-        else
-            text += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
-    }
-    return text;
-}
-
-} // namespace
 
 RigctldTrace::RigctldTrace(const QString& path) : m_file(path)
 {
@@ -67,7 +50,7 @@ void RigctldTrace::writeLine(char direction, const QByteArray& line)
     if (!m_file.isOpen())
         return;
     const QByteArray time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    if (m_file.write(time + ' ' + direction + ' ' + printable(line) + '\n') < 0) {
+    if (m_file.write(time + ' ' + direction + ' ' + printableBytes(line) + '\n') < 0) {
         // A full disk or a file that went away: the trace ends, the program goes on.
         qCWarning(lcRigLink).noquote() << "The trace could not be written to" << m_file.fileName() << ":"
                                        << m_file.errorString();

@@ -1,11 +1,13 @@
 #include "tuning/FrequencyStep.h"
 
-#include <algorithm>
+#include "riglink/FreqOutOfRange.h"
+
 #include <limits>
 
-std::int32_t steppedFreqHz(std::int32_t freqHz, std::int32_t stepHz)
+std::int32_t steppedFreqHz(Vfo vfo, std::int32_t freqHz, std::int32_t stepHz)
 {
-    using Limits = std::numeric_limits<std::int32_t>;
     const std::int64_t sum = std::int64_t{freqHz} + std::int64_t{stepHz};
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, Limits::min(), Limits::max()));
+    if (sum > MaxLinkFreqHz || sum < std::numeric_limits<std::int32_t>::min())
+        throw FreqOutOfRange::step(vfo, sum);
+    return static_cast<std::int32_t>(sum);
 }

@@ -1,5 +1,6 @@
 #include "tuning/TuningController.h"
 
+#include "riglink/FreqOutOfRange.h"
 #include "riglink/IOmniRigX.h"
 #include "riglink/RigStates.h"
 #include "settings/RigSettings.h"
@@ -40,7 +41,9 @@ void TuningController::ShiftTxFreq(std::int32_t step)
     if (m_rigServer.FirstRig()->SplitState() == RigState::SplitOff) {
         const std::int32_t firstVfoState = m_rigServer.FirstRig()->VfoState();
         const Vfo source = simplexSourceVfo(firstVfoState);
-        const std::int32_t targetHz = steppedFreqHz(source == Vfo::Unknown ? 0 : readFreqHz(source), step);
+        // Neither VFO alone: the target is never written, whatever it is.
+        const std::int32_t targetHz =
+            source == Vfo::Unknown ? step : steppedFreqHz(otherVfo(source), readFreqHz(source), step);
         const std::int32_t secondVfoState = m_rigServer.FirstRig()->VfoState();
         const Vfo target = simplexTargetVfo(firstVfoState, secondVfoState);
         if (target != Vfo::Unknown) {
@@ -57,7 +60,15 @@ void TuningController::ShiftTxFreq(std::int32_t step)
     if (tx == Vfo::Unknown)
         return;
     selectVfo(tx);
-    writeFreqHz(tx, steppedFreqHz(readFreqHz(tx), step));
+    std::int32_t targetHz = 0;
+    try {
+        targetHz = steppedFreqHz(tx, readFreqHz(tx), step);
+    } catch (const FreqOutOfRange&) {
+        // Nothing is written: the receiving VFO is selected again before the error is shown.
+        selectVfo(otherVfo(tx));
+        throw;
+    }
+    writeFreqHz(tx, targetHz);
     selectVfo(otherVfo(tx));
 }
 

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -94,6 +95,25 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+// Every text a label had when it was painted, in order.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts() const { return m_texts; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (m_texts.isEmpty() || m_texts.last() != m_label->text()))
+            m_texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    QStringList m_texts;
+};
+
 // The program-wide state of a test's panel: recorded boxes, and optionally virtual time for
 // the panel's own timers (the rig server keeps real time).
 class PanelState {
@@ -133,6 +153,7 @@ private slots:
     void failingPowerQueryIsTriedAgainAtTheNextTick();
     void startWithoutARig_data();
     void startWithoutARig();
+    void rigBeyondTheRange();
 };
 
 void TestFullStack::panelFollowsAndControlsTheRig()
@@ -160,10 +181,16 @@ void TestFullStack::panelFollowsAndControlsTheRig()
     {
         TRigSettings rigSettings;
         TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
+        PaintedTexts paintedA(label(form, "Label2"));
+        PaintedTexts paintedOffset(label(form, "Label7"));
         form.show();
 
-        // The readouts show the rig.
+        // The readouts show the rig, and nothing before it that the rig did not report.
         QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(paintedA.texts().last(), QString("14.074.00"), kTimeoutMs);
+        QCOMPARE(paintedA.texts(), (QStringList{"00.000.00", "14.074.00"}));
+        QCOMPARE(paintedOffset.texts().first(), QString("UNKNOWN"));
+        QVERIFY2(!paintedOffset.texts().contains("0 Hz"), qPrintable(paintedOffset.texts().join(", ")));
         QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label6")->text(), QString("14.076.00"), kTimeoutMs);
         QCOMPARE(textColor(label(form, "Label6")), QColor(255, 255, 0));
         QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label7")->text(), QString("OFF"), kTimeoutMs);
@@ -339,6 +366,16 @@ void TestFullStack::startWithoutARig()
     QVERIFY(form.rigServer().ServerDialogVisible());
     form.rigServer().SetServerDialogVisible(false);
 
+    // Past the first seconds of connecting, with the reason for being offline, the first
+    // display stays: nothing the rig did not report.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.clientArea()->toolTip().startsWith("Connecting"), kTimeoutMs);
+    QCOMPARE(label(form, "Label2")->text(), QString("00.000.00"));
+    QCOMPARE(label(form, "Label6")->text(), QString("00.000.00"));
+    QCOMPARE(label(form, "Label7")->text(), QString("UNKNOWN"));
+    QCOMPARE(textColor(label(form, "Label1")), QColor(0, 255, 0)); // "SPLIT" as laid out, not red
+    QCOMPARE(timer(form, "Timer1")->interval(), 0);
+    QVERIFY(displayDimmed(form));
+
     if (startRigctld)
         return; // the device stays missing
     // The remote rigctld comes up: the panel comes online by itself.
@@ -349,6 +386,42 @@ void TestFullStack::startWithoutARig()
     QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("14.074.00"), kTimeoutMs);
     QCOMPARE(form.clientArea()->toolTip(), QString());
     QCOMPARE(state.boxes.texts(), QStringList());
+}
+
+// A rig at 4.3 GHz: the readout says so instead of showing a number cut to 32 bits, and a
+// step from there names the frequency and sends the rig nothing.
+void TestFullStack::rigBeyondTheRange()
+{
+    QTemporaryDir dir;
+    RigStation station(KESTRUNE_RIGSIM_PATH, dir.filePath("rig.log"));
+    QVERIFY(station.ready());
+    QVERIFY(station.startRigctld(2014, 200));
+    QVERIFY(station.controlOk("freq-a 4300000000"));
+    QVERIFY(station.controlOk("freq-b 14074000"));
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, rigServerSettings(station.port, false)));
+    PanelState state(dir.path());
+
+    TRigSettings rigSettings;
+    TForm1 form(rigSettings, serverWithSettings(config), dir.filePath("RedIzerozi.ini"));
+    form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(label(form, "Label2")->text(), QString("OVERRANGE"), kTimeoutMs);
+    QCOMPARE(label(form, "Label6")->text(), QString("14.074.00"));
+    QVERIFY(label(form, "Label2")->toolTip().contains("4300000000 Hz"));
+    QCOMPARE(label(form, "Label7")->text(), QString("OFF"));
+
+    const qsizetype mark = station.log().size();
+    QTest::mouseClick(button(form, "Button11"), Qt::LeftButton); // +1 kHz from A alone
+    QTRY_COMPARE_WITH_TIMEOUT(state.boxes.texts().size(), 1, kTimeoutMs);
+    QCOMPARE(state.boxes.texts()[0],
+             QString("VFO A is at 4300000000 Hz, beyond the 2147483647 Hz the panel can show and tune."));
+    // A few poll rounds later: no frequency, VFO or split write reached the rig.
+    const QByteArray pollsBefore = station.log().mid(mark);
+    QTRY_VERIFY_WITH_TIMEOUT(station.log().mid(mark).count("IF;") >= pollsBefore.count("IF;") + 3, kTimeoutMs);
+    const QByteArray sent = station.log().mid(mark);
+    for (const char* write : {"FA0", "FB0", "FR", "FT"})
+        QVERIFY2(!sent.contains(write), sent.constData());
+    QVERIFY(station.state().contains("freq-a=4300000000 freq-b=14074000 rx=a tx=a"));
 }
 
 QTEST_MAIN(TestFullStack)

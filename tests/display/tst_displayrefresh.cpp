@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 
 #include <cstdint>
 
@@ -143,8 +144,12 @@ private slots:
     void coloursOnScreen();
     void offlineRigIsShownDimmedWithTheReason();
     void minusOfANegativeOffsetIsDrawnInTheLcdFont();
-    void statusIsReadAfterTheValues_data();
-    void statusIsReadAfterTheValues();
+    void statusIsReadFirst_data();
+    void statusIsReadFirst();
+    void nothingDrawnBeforeTheRigReports_data();
+    void nothingDrawnBeforeTheRigReports();
+    void frequencyBeyondTheRange_data();
+    void frequencyBeyondTheRange();
     void screenshot();
 };
 
@@ -460,7 +465,7 @@ void TestDisplayRefresh::statusForAnyRigRefreshesFirstRig()
 
     f.server->raiseStatusChange(rigNumber);
 
-    QCOMPARE(f.server->calls().mid(0, 2), (QStringList{"FirstRig", "read VfoAFreq"}));
+    QCOMPARE(f.server->calls().mid(0, 4), (QStringList{"FirstRig", "read Status", "FirstRig", "read VfoAFreq"}));
     QCOMPARE(frequencyView(form), "A '14.074.00', B '14.075.50' #ffff00");
     QCOMPARE(label(form, "Label7")->text(), "1.500 Hz");
 }
@@ -678,33 +683,154 @@ void TestDisplayRefresh::minusOfANegativeOffsetIsDrawnInTheLcdFont()
     QCOMPARE(offset->grab().toImage(), lcdHyphen.grab().toImage());
 }
 
-void TestDisplayRefresh::statusIsReadAfterTheValues_data()
+void TestDisplayRefresh::statusIsReadFirst_data()
 {
+    QTest::addColumn<bool>("answeredBefore");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QStringList>("statusReads");
-    QTest::newRow("online") << int(RigStatus::Online) << QStringList{"read Status"};
-    QTest::newRow("offline") << int(RigStatus::NotResponding) << QStringList{"read Status", "read StatusStr"};
+    QTest::addColumn<QStringList>("expected");
+    const QStringList values = {"read VfoAFreq", "read VfoBFreq", "read VfoState", "read SplitState"};
+    const QString status = "read Status", reason = "read StatusStr";
+    QTest::newRow("online") << false << int(RigStatus::Online) << QStringList{status} + values;
+    QTest::newRow("offline, having answered")
+        << true << int(RigStatus::NotResponding) << QStringList{status} + values + QStringList{reason};
+    // Before the rig has answered its values are no values: only the status is read.
+    QTest::newRow("offline, never answered") << false << int(RigStatus::NotResponding) << QStringList{status, reason};
 }
 
-void TestDisplayRefresh::statusIsReadAfterTheValues()
+void TestDisplayRefresh::statusIsReadFirst()
 {
+    QFETCH(bool, answeredBefore);
     QFETCH(int, status);
-    QFETCH(QStringList, statusReads);
+    QFETCH(QStringList, expected);
     FormFixture f;
     f.create();
     setRig(f.server, 14074000, 14074000, RigState::VfoAA, RigState::SplitOff);
+    if (answeredBefore)
+        f.server->raiseStatusChange(1);
     f.server->setValue("Status", status);
-    const QStringList values = {"read VfoAFreq", "read VfoBFreq", "read VfoState", "read SplitState"};
 
-    // A status change: the refresh's reads in their order, then the status.
     f.server->clearCalls();
     f.server->raiseStatusChange(1);
-    QCOMPARE(f.server->calls(), withFirstRig(values + statusReads));
+    QCOMPARE(f.server->calls(), withFirstRig(expected));
 
-    // A parameter change reads the values only.
+    // A parameter change reads the values only: the server reports only what the rig did.
     f.server->clearCalls();
     f.server->raiseParamsChange(1, RigParam::FreqA);
-    QCOMPARE(f.server->calls(), withFirstRig(values));
+    QCOMPARE(f.server->calls(), withFirstRig({"read VfoAFreq", "read VfoBFreq", "read VfoState", "read SplitState"}));
+}
+
+// Until the rig has answered, the server's reads are placeholders (0 Hz, unknown states that
+// would read as split on): the panel keeps its first display, dimmed, and says why on hover,
+// however many status events come and however long it waits.
+void TestDisplayRefresh::nothingDrawnBeforeTheRigReports_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("events");
+    QTest::newRow("connecting") << "Connecting to rigctld at 127.0.0.1:4532" << 1;
+    QTest::newRow("rig switched off") << "The rig does not answer" << 3;
+}
+
+void TestDisplayRefresh::nothingDrawnBeforeTheRigReports()
+{
+    QFETCH(QString, reason);
+    QFETCH(int, events);
+    FormFixture f;
+    TForm1& form = f.create();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString firstDisplay = frequencyView(form) + " / " + vfoView(form) + " / " + splitView(form);
+    QCOMPARE(firstDisplay, "A '00.000.00', B '00.000.00' #00ff00 / VFO-A #ffffff, VFO-B #ff0000 / "
+                           "'UNKNOWN' text #00ff00 back #000000, SPLIT #00ff00, Timer1 0, Timer2 0");
+
+    // What the server reads before the rig answers.
+    setRig(f.server, 0, 0, RigState::VfoUnknown, RigState::VfoUnknown);
+    f.server->setValue("Status", RigStatus::NotResponding);
+    f.server->setStatusText(reason);
+    for (int i = 0; i < events; ++i) {
+        f.server->raiseStatusChange(1);
+        f.clock.advance(1000);
+    }
+
+    QCOMPARE(frequencyView(form) + " / " + vfoView(form) + " / " + splitView(form), firstDisplay);
+    const QImage image = form.grab().toImage();
+    QCOMPARE(pixelsOfColor(image, &form, label(form, "Label1"), kRed), 0);
+    for (const char* name : kReadoutsAndCaptions)
+        QVERIFY2(label(form, name)->isDimmed(), name);
+    QCOMPARE(form.clientArea()->toolTip(), reason);
+
+    // The rig answers: its values show, in their colours.
+    f.server->setValue("Status", RigStatus::Online);
+    setRig(f.server, 7074000, 7074000, RigState::VfoAA, RigState::SplitOff);
+    f.server->raiseStatusChange(1);
+    QCOMPARE(frequencyView(form) + " / " + splitView(form),
+             "A ' 7.074.00', B ' 7.074.00' #00ff00 / 'OFF' text #00ff00 back #000000, SPLIT #00ff00, Timer1 0, "
+             "Timer2 0");
+    QVERIFY(!label(form, "Label2")->isDimmed());
+    QCOMPARE(f.boxes.texts(), QStringList());
+}
+
+// A frequency beyond the signed 32-bit hertz the link carries reads as out of range, with
+// the frequency on hover: never a number cut to fit. The offset is still worked out from the
+// frequencies themselves.
+void TestDisplayRefresh::frequencyBeyondTheRange_data()
+{
+    QTest::addColumn<qint64>("vfoAHz");
+    QTest::addColumn<qint64>("vfoBHz");
+    QTest::addColumn<int>("vfoState");
+    QTest::addColumn<int>("splitState");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("hoverA");
+    QTest::addColumn<QString>("hoverB");
+
+    const QString beyond = QStringLiteral(" Hz, beyond the 2147483647 Hz the panel can show and tune");
+    QTest::newRow("A at 4.3 GHz") << qint64(4300000000) << qint64(14074000) << int(RigState::VfoAA)
+                                  << int(RigState::SplitOff) << "A 'OVERRANGE', B '14.074.00' #ffff00 / 'OFF'"
+                                  << "VFO A is at 4300000000" + beyond << "";
+    QTest::newRow("both beyond, 1 kHz split")
+        << qint64(2400001000) << qint64(2400000000) << int(RigState::VfoBA) << int(RigState::SplitOn)
+        << "A 'OVERRANGE', B 'OVERRANGE' #ffff00 / '1.000 Hz'"
+        << "VFO A is at 2400001000" + beyond << "VFO B is at 2400000000" + beyond;
+    QTest::newRow("B just beyond, split from the top")
+        << qint64(2147483647) << qint64(2147483648) << int(RigState::VfoAB) << int(RigState::SplitOn)
+        << "A '21.474.8347', B 'OVERRANGE' #ffff00 / '1 Hz'"
+        << ""
+        << "VFO B is at 2147483648" + beyond;
+}
+
+void TestDisplayRefresh::frequencyBeyondTheRange()
+{
+    QFETCH(qint64, vfoAHz);
+    QFETCH(qint64, vfoBHz);
+    QFETCH(int, vfoState);
+    QFETCH(int, splitState);
+    QFETCH(QString, view);
+    QFETCH(QString, hoverA);
+    QFETCH(QString, hoverB);
+
+    FormFixture f;
+    TForm1& form = f.create();
+    setRig(f.server, 0, 0, vfoState, splitState);
+    const auto setFreq = [&f](const char* property, qint64 hz) {
+        if (hz > std::numeric_limits<std::int32_t>::max())
+            f.server->setOutOfRangeFreq(property, hz);
+        else
+            f.server->setValue(property, std::int32_t(hz));
+    };
+    setFreq("VfoAFreq", vfoAHz);
+    setFreq("VfoBFreq", vfoBHz);
+    f.server->raiseStatusChange(1);
+
+    QCOMPARE(frequencyView(form) + " / '" + label(form, "Label7")->text() + "'", view);
+    QCOMPARE(label(form, "Label2")->toolTip(), hoverA);
+    QCOMPARE(label(form, "Label6")->toolTip(), hoverB);
+    QCOMPARE(f.boxes.texts(), QStringList());
+
+    // Back in range: the number shows and the hover note is gone.
+    setRig(f.server, 14074000, 14074000, RigState::VfoAA, RigState::SplitOff);
+    f.server->raiseParamsChange(1, RigParam::FreqA | RigParam::FreqB);
+    QCOMPARE(frequencyView(form), "A '14.074.00', B '14.074.00' #00ff00");
+    QCOMPARE(label(form, "Label2")->toolTip(), QString());
+    QCOMPARE(label(form, "Label6")->toolTip(), QString());
 }
 
 // Saves the README's picture when KESTRUNE_SCREENSHOT_DIR names a folder.

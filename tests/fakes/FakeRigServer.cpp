@@ -1,5 +1,6 @@
 #include "fakes/FakeRigServer.h"
 
+#include "riglink/FreqOutOfRange.h"
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
 
@@ -43,6 +44,12 @@ FakeRigServer::FakeRigServer()
 void FakeRigServer::setValue(const QString& property, std::int32_t value)
 {
     m_values.insert(property, value);
+    m_outOfRange.remove(property);
+}
+
+void FakeRigServer::setOutOfRangeFreq(const QString& property, std::int64_t freqHz)
+{
+    m_outOfRange.insert(property, freqHz);
 }
 
 void FakeRigServer::queueReads(const QString& property, const QList<std::int32_t>& values)
@@ -89,6 +96,9 @@ void FakeRigServer::record(const QString& call)
 std::int32_t FakeRigServer::read(const QString& property)
 {
     record(QStringLiteral("read ") + property);
+    const auto outOfRange = m_outOfRange.constFind(property);
+    if (outOfRange != m_outOfRange.constEnd())
+        throw FreqOutOfRange::reading(property == QLatin1String("VfoBFreq") ? Vfo::B : Vfo::A, *outOfRange);
     auto queued = m_queued.find(property);
     if (queued != m_queued.end() && !queued->isEmpty())
         return queued->takeFirst();

@@ -21,6 +21,9 @@ public:
     // The value every read of a property returns ("VfoAFreq", "VfoBFreq", "VfoState",
     // "SplitState", "RigMode", "ServerDialogVisible").
     void setValue(const QString& property, std::int32_t value);
+    // A frequency beyond what the rig link carries: every read of "VfoAFreq" or "VfoBFreq"
+    // raises FreqOutOfRange with it, as the server does, until setValue() sets the property.
+    void setOutOfRangeFreq(const QString& property, std::int64_t freqHz);
     // Values the next reads of a property return, one per read, before the steady value.
     void queueReads(const QString& property, const QList<std::int32_t>& values);
     // The call whose text equals call ("read VfoAFreq", "write VfoState 4096", "FirstRig",
@@ -68,6 +71,7 @@ private:
 
     QStringList m_calls;
     QHash<QString, std::int32_t> m_values;
+    QHash<QString, std::int64_t> m_outOfRange;
     QHash<QString, QList<std::int32_t>> m_queued;
     QHash<QString, Failure> m_failures;
     QString m_statusText = QStringLiteral("Rig online");

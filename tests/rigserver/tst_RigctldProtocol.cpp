@@ -906,12 +906,13 @@ void tst_RigctldProtocol::rigctldArguments()
     config.port = 4999;
     QCOMPARE(config.rigctldArguments(QStringLiteral("/dev/pts/7")),
              (QStringList{"-m", "2014", "-r", "/dev/pts/7", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=250",
-                          "-vv"}));
+                          "-vv", "-C", "timeout=1200,retry=1"}));
     config.rigModel = 1;
     config.speed = 9600;
     config.pollIntervalMs = 10000;
     QCOMPARE(config.rigctldArguments(QString()),
-             (QStringList{"-m", "1", "-s", "9600", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=500", "-vv"}));
+             (QStringList{"-m", "1", "-s", "9600", "-T", "127.0.0.1", "-t", "4999", "-C", "cache_timeout=500", "-vv",
+                          "-C", "timeout=1200,retry=1"}));
     config.host = QStringLiteral("127.0.0.2");
     QCOMPARE(config.rigctldArguments(QString()).mid(4, 2), (QStringList{"-T", "127.0.0.2"}));
     QVERIFY(RigServerConfig().hostIsLocal());

@@ -36,6 +36,8 @@ private slots:
     void rawRequestsLeaveOtherClientsSeparatorAlone();
     void repliesReadWhileAnotherClientAsksForLineBreaks();
     void rigctldInVfoModeServesToo();
+    void networkRigChain_data();
+    void networkRigChain();
 };
 
 void tst_RigServerLink::connectRaisesOnlyWhenNoServerCanExist_data()
@@ -418,6 +420,62 @@ void tst_RigServerLink::rigctldInVfoModeServesToo()
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7010000, 3000);
     f.rig()->SetVfoBFreq(7011000);
     QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7011000 rx=a tx=a"), 3000);
+}
+
+// Hamlib's network rig chained to another rigctld (run without VFO mode, as the operator's
+// other programs expect) answers for VFO B with VFO A's frequency. A rig that speaks Kenwood's
+// commands is read with them, through the chain, correctly; any other is refused in words the
+// settings window shows, rather than shown with a wrong frequency.
+void tst_RigServerLink::networkRigChain_data()
+{
+    QTest::addColumn<int>("upstreamModel");
+    QTest::newRow("the simulated TS-2000") << int(RigServerConfig::SimulatedRigModel);
+    QTest::newRow("Hamlib's dummy rig") << 1;
+}
+
+void tst_RigServerLink::networkRigChain()
+{
+    QFETCH(int, upstreamModel);
+    QVERIFY(f.setUp(false));
+    QVERIFY(f.station->controlOk("freq-b 7010000"));
+    QVERIFY(f.station->startRigctld(upstreamModel, ServerFixture::PollMs));
+    const int chainPort = freeLoopbackPort();
+    QProcess chain;
+    chain.setStandardOutputFile(QProcess::nullDevice());
+    chain.setStandardErrorFile(QProcess::nullDevice());
+    chain.start(QStringLiteral("rigctld"), {"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(f.station->port), "-T",
+                                            "127.0.0.1", "-t", QString::number(chainPort)});
+    QTRY_VERIFY_WITH_TIMEOUT(loopbackPortListens(chainPort), 10000);
+    f.startServer(chainPort);
+
+    if (upstreamModel == RigServerConfig::SimulatedRigModel) {
+        WAIT_ONLINE(f, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7010000, 5000);
+        QCOMPARE(f.rig()->VfoAFreq(), 14074000);
+        QCOMPARE(f.rig()->VfoState(), RigState::VfoAA);
+        QVERIFY(f.station->controlOk("freq-b 7011000"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), 7011000, 5000);
+        f.rig()->SetVfoBFreq(7012000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7012000"), 5000);
+        // It stays online.
+        QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+        QElapsedTimer watch;
+        watch.start();
+        while (watch.elapsed() < 4000) {
+            QVERIFY2(f.server->online(), qPrintable(f.rig()->StatusStr()));
+            QTest::qWait(50);
+        }
+        QCOMPARE(status.count(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(f.rig()->StatusStr().contains("network rig (model 2)"), 15000);
+        QVERIFY2(f.rig()->StatusStr().contains("not supported"), qPrintable(f.rig()->StatusStr()));
+        QCOMPARE(f.rig()->Status(), RigStatus::NotResponding);
+        // Nothing was read: no frequency at all rather than A's for B.
+        QCOMPARE(f.rig()->VfoBFreq(), 0);
+        QCOMPARE(f.rig()->VfoState(), RigState::VfoUnknown);
+    }
+    chain.kill();
+    chain.waitForFinished(2000);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerLink)

@@ -3,7 +3,10 @@
 // online, faults from outside (rigctld killed, a silent rig, garbage on the socket), and the
 // last values kept across "Apply" and reconnects.
 #include "ServerFixture.h"
+#include "rigserver/RigPoller.h"
 #include "rigserver/RigStateMapping.h"
+#include "support/DelayingProxy.h"
+#include "support/PanelCalls.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -43,6 +46,42 @@ private:
 
 class tst_RigServerPolls : public ServerTestCase {
     Q_OBJECT
+
+    // The operator's experience of a slow link, once online: it stays online for 5 s, twelve
+    // clicks on +100 Hz one every 300 ms (the first sets up split with B 100 Hz above A, each
+    // further one moves B on) are none refused and all reach the rig, and a turn of the knob
+    // shows. No status change comes meanwhile.
+    void slowLinkServesTheOperator()
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAA, 5000);
+        QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
+        QElapsedTimer watch;
+        watch.start();
+        while (watch.elapsed() < 5000) {
+            QVERIFY2(f.server->online(), qPrintable(f.rig()->StatusStr()));
+            QTest::qWait(50);
+        }
+
+        const std::int32_t freqAHz = f.rig()->VfoAFreq();
+        for (int click = 0; click < 12; ++click) {
+            try {
+                PanelCalls::shiftTxFreq(*f.rig(), 100);
+            } catch (const RigError& error) {
+                QFAIL(qPrintable(QStringLiteral("click %1 refused: %2").arg(click + 1).arg(error.what())));
+            }
+            QTest::qWait(300);
+        }
+        const QByteArray expected = QStringLiteral("freq-b=%1 rx=a tx=b").arg(freqAHz + 1200).toLatin1();
+        QTRY_VERIFY2_WITH_TIMEOUT(f.station->state().contains(expected), f.station->state().constData(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoBFreq(), freqAHz + 1200, 5000);
+        QCOMPARE(f.rig()->VfoState(), RigState::VfoAB);
+
+        QVERIFY(f.station->controlOk("freq-a 7074000"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7074000, 5000);
+        QVERIFY(f.server->online());
+        QCOMPARE(status.count(), 0);
+    }
+
 private slots:
     void frequencyChangesReachCacheAndEvent();
     void rigChangesReachCache_data();
@@ -51,7 +90,10 @@ private slots:
     void hamlibSplitRead();
     void eventsComeFromTheEventLoop();
     void modalBoxInReplyHandlerDoesNotStopTheLink();
+    void slowRigStaysOnline_data();
     void slowRigStaysOnline();
+    void remoteRigctldOverASlowNetwork();
+    void followsTheKnob();
     void applyKeepsLastValues();
     void rigctldKilledAndRestarted();
     void silentRigForTenSeconds();
@@ -218,27 +260,83 @@ void tst_RigServerPolls::modalBoxInReplyHandlerDoesNotStopTheLink()
     QVERIFY(f.server->online());
 }
 
-// A rig that answers every command late stays online, and its writes wait their turn. (150 ms:
-// Hamlib gives the TS-2000 200 ms before it asks again, so a rig later than that is one that
-// Hamlib itself finds silent at times.)
+// A rig that answers every command late (behind a Bluetooth or network serial adapter) stays
+// online with the default poll interval, every click of the operator's waits its turn and
+// reaches the rig, and a turn of the knob shows.
+void tst_RigServerPolls::slowRigStaysOnline_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("200 ms") << 200;
+    QTest::newRow("500 ms") << 500;
+}
+
 void tst_RigServerPolls::slowRigStaysOnline()
 {
-    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QStringLiteral("150")}));
+    QFETCH(int, delayMs);
+    QVERIFY(f.setUp(true, false, {QStringLiteral("--slow"), QString::number(delayMs)}));
     RigServerConfig config = f.config(f.station->port);
-    config.pollIntervalMs = 500; // the default
+    config.pollIntervalMs = RigServerConfig().pollIntervalMs; // the default
     f.startServer(config);
-    WAIT_ONLINE(f, 15000);
-    QSignalSpy status(f.server.get(), &RigControlServer::statusChange);
-    QElapsedTimer watch;
-    watch.start();
-    while (watch.elapsed() < 5000) {
-        QVERIFY(f.server->online());
-        QTest::qWait(50);
+    WAIT_ONLINE(f, 20000);
+    slowLinkServesTheOperator();
+}
+
+// A rigctld at a remote station, over a network that adds 50 to 300 ms each way.
+void tst_RigServerPolls::remoteRigctldOverASlowNetwork()
+{
+    QVERIFY(f.setUp());
+    DelayingProxy network(f.station->port, 50, 300);
+    RigServerConfig config = f.config(network.port());
+    config.pollIntervalMs = RigServerConfig().pollIntervalMs; // the default
+    f.startServer(config);
+    WAIT_ONLINE(f, 20000);
+    slowLinkServesTheOperator();
+    QCOMPARE(network.connections(), 1); // never reconnected
+
+    // The network is as slow as it claims: a change takes at least one way to show.
+    QElapsedTimer seen;
+    seen.start();
+    QVERIFY(f.station->controlOk("freq-a 7075000"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7075000, 5000);
+    QVERIFY2(seen.elapsed() >= 50, qPrintable(QString::number(seen.elapsed())));
+}
+
+// While the rig changes, and for a while after a click or a change, rounds follow one another
+// as fast as the rig answers instead of waiting for the poll interval; when the rig is still,
+// the interval holds again. (A long interval makes the difference plain.)
+void tst_RigServerPolls::followsTheKnob()
+{
+    QVERIFY(f.setUp());
+    RigServerConfig config = f.config(f.station->port);
+    config.pollIntervalMs = RigServerConfig::MaxPollIntervalMs;
+    f.startServer(config);
+    WAIT_ONLINE(f, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAA, 5000);
+    const auto rounds = [this] { return f.station->log().count("IF;"); };
+
+    // A click: the rig is read after it, and again while it keeps changing.
+    f.rig()->SetVfoBFreq(7010000);
+    for (int turn = 1; turn <= 8; ++turn) {
+        const std::int32_t freqHz = 7074000 + 10 * turn;
+        QVERIFY(f.station->controlOk("freq-a " + QByteArray::number(freqHz)));
+        QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), freqHz, 2000); // far less than the interval
     }
-    QCOMPARE(status.count(), 0);
-    f.rig()->SetVfoBFreq(7020000);
-    QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-b=7020000"), 5000);
     QVERIFY(f.server->online());
+
+    // Still: the rounds stop until the next poll tick.
+    QElapsedTimer quiet;
+    qsizetype lastRounds = rounds();
+    quiet.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (rounds() != lastRounds) {
+                lastRounds = rounds();
+                quiet.restart();
+            }
+            return quiet.elapsed() > 2000;
+        }(),
+        RigPoller::FollowForMs + 5000);
+    QVERIFY(f.server->online()); // the time between rounds is no silence of the rig
 }
 
 // After "Apply" and after a reconnect the reads keep the last values, marked offline, until

@@ -13,6 +13,33 @@ int vfoStateOf(const QByteArray& rx, const QByteArray& tx)
     return tx == "b" ? RigState::VfoBB : RigState::VfoBA;
 }
 
+// The warnings that name a text, counted while it lives.
+class WarningCount {
+public:
+    explicit WarningCount(const QString& text)
+    {
+        s_text = text;
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&WarningCount::handle);
+    }
+    ~WarningCount() { qInstallMessageHandler(m_previous); }
+    int count() const { return s_count; }
+    static QString last() { return s_last; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg && message.contains(s_text)) {
+            ++s_count;
+            s_last = message;
+        }
+    }
+    static inline QString s_text;
+    static inline QString s_last;
+    static inline int s_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class tst_RigServerWrites : public ServerTestCase {
@@ -32,6 +59,8 @@ private slots:
     void splitOffNeverHopsTheReceiver_data();
     void splitOffNeverHopsTheReceiver();
     void powerQueryAndSetRoundTrip();
+    void repliesOfAnotherShapeAreHandedOn_data();
+    void repliesOfAnotherShapeAreHandedOn();
     void hostileHeaderBytesReachTheRigAsBytes();
     void writesAndCommandsWhileOfflineRaise();
     void dummyRig_data();
@@ -340,6 +369,49 @@ void tst_RigServerWrites::powerQueryAndSetRoundTrip()
     QCOMPARE(replies.at(2).at(2).value<ByteArrayVariant>(), bytes("EX048100;"));
 }
 
+// A reply without the end string or length the settings expect is still the rig's answer:
+// it is handed on as it came (the panel's rules may well take it), and when replies keep
+// coming so, a warning says it once.
+void tst_RigServerWrites::repliesOfAnotherShapeAreHandedOn_data()
+{
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<QByteArray>("replyEnd");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("warning"); // empty: none
+
+    QTest::newRow("as expected") << 9 << QByteArray(";") << QByteArray("EX048050;") << QString();
+    QTest::newRow("an end the replies never carry") << 9 << QByteArray("\r\n") << QByteArray("EX048050;")
+                                                    << "(to end with \"\\x0d\\x0a\"): the last was \"EX048050;\"";
+    QTest::newRow("no end string, by byte count")
+        << 8 << QByteArray("#") << QByteArray("EX048050") << "(to end with \"#\"): the last was \"EX048050\"";
+}
+
+void tst_RigServerWrites::repliesOfAnotherShapeAreHandedOn()
+{
+    QFETCH(int, replyLength);
+    QFETCH(QByteArray, replyEnd);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, warning);
+    startOn("a", "a");
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    WarningCount warnings("keep not being as the settings expect");
+
+    for (int i = 1; i <= 5; ++i) {
+        f.rig()->SendRigCommand(bytes("EX048;"), replyLength, bytes(replyEnd));
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), i, 5000);
+        QCOMPARE(replies.last().at(2).value<ByteArrayVariant>(), bytes(reply));
+    }
+    QCOMPARE(warnings.count(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(WarningCount::last().contains(warning), qPrintable(WarningCount::last()));
+    // The polls went on meanwhile.
+    QVERIFY(f.station->controlOk("freq-a 7040000"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoAFreq(), 7040000, 5000);
+    QVERIFY(f.server->online());
+}
+
 void tst_RigServerWrites::hostileHeaderBytesReachTheRigAsBytes()
 {
     startOn("a", "a");
@@ -442,8 +514,10 @@ void tst_RigServerWrites::hamlibModeCopiedExactly()
 
     PanelCalls::shiftTxFreq(*f.rig(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAB, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 3000);
-    QCOMPARE(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode);
+    // rigctld 4.5 now and then closes a new client's connection at once while another client
+    // talks to it: each read is asked again within the budget.
+    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode, 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerWrites)

@@ -129,7 +129,8 @@ class TestTForm1Tuning : public QObject {
 private slots:
     void shiftCalls_data();
     void shiftCalls();
-    void shiftNearTheTopOfTheRange();
+    void stepBeyondTheRange_data();
+    void stepBeyondTheRange();
     void sendSplit_data();
     void sendSplit();
     void vfoAndSplitClicks_data();
@@ -260,17 +261,64 @@ void TestTForm1Tuning::shiftCalls()
     QCOMPARE(f.server->calls(), withFirstRig(expected));
 }
 
-void TestTForm1Tuning::shiftNearTheTopOfTheRange()
+// A step from or to a frequency the rig link cannot carry writes no frequency (never one cut
+// to fit), leaves the receiving VFO selected, and says which frequency it was.
+void TestTForm1Tuning::stepBeyondTheRange_data()
 {
-    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr qint64 kMax = std::numeric_limits<std::int32_t>::max();
+    QTest::addColumn<int>("splitState");
+    QTest::addColumn<int>("vfoState");
+    QTest::addColumn<QString>("property"); // the VFO read, at freqHz
+    QTest::addColumn<qint64>("freqHz");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("boxText");
+
+    const QString beyond = QStringLiteral(", beyond the 2147483647 Hz the panel can show and tune.");
+    QTest::newRow("split on, B at the top, up")
+        << int(SplitOn) << int(VfoAB) << "VfoBFreq" << kMax - 500
+        << QStringList{read("RigMode"),  read("SplitState"),           read("VfoState"), write("VfoState", SelectVfoB),
+                       read("VfoBFreq"), write("VfoState", SelectVfoA)}
+        << "A step would take VFO B to 2147484147 Hz" + beyond;
+    QTest::newRow("split on, A beyond") << int(SplitOn) << int(VfoBA) << "VfoAFreq" << qint64(4300000000)
+                                        << QStringList{read("RigMode"),  read("SplitState"),
+                                                       read("VfoState"), write("VfoState", SelectVfoA),
+                                                       read("VfoAFreq"), write("VfoState", SelectVfoB)}
+                                        << "VFO A is at 4300000000 Hz" + beyond;
+    QTest::newRow("simplex A just below the top, up")
+        << int(SplitOff) << int(VfoAA) << "VfoAFreq" << kMax - 999
+        << QStringList{read("RigMode"), read("SplitState"), read("VfoState"), read("VfoAFreq")}
+        << "A step would take VFO B to 2147483648 Hz" + beyond;
+    QTest::newRow("simplex B beyond") << int(SplitOff) << int(VfoBB) << "VfoBFreq" << qint64(4300000000)
+                                      << QStringList{read("RigMode"), read("SplitState"), read("VfoState"),
+                                                     read("VfoBFreq")}
+                                      << "VFO B is at 4300000000 Hz" + beyond;
+}
+
+void TestTForm1Tuning::stepBeyondTheRange()
+{
+    QFETCH(int, splitState);
+    QFETCH(int, vfoState);
+    QFETCH(QString, property);
+    QFETCH(qint64, freqHz);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, boxText);
+
     FormFixture f;
     TForm1& form = f.create();
-    scriptRig(*f.server, SplitOn, {VfoBA});
-    f.server->setValue("VfoAFreq", kMax - 500);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.RigSettings.SplitInverted = false;
+    scriptRig(*f.server, splitState, {});
+    f.server->setValue("VfoState", vfoState);
+    if (freqHz > std::numeric_limits<std::int32_t>::max())
+        f.server->setOutOfRangeFreq(property, freqHz);
+    else
+        f.server->setValue(property, std::int32_t(freqHz));
 
-    form.tuning().Button11Click();
+    QTest::mouseClick(button(form, "Button11"), Qt::LeftButton); // +1 kHz
 
-    QVERIFY(f.server->rigCalls().contains(write("VfoAFreq", kMax)));
+    QCOMPARE(f.server->rigCalls(), expected);
+    QCOMPARE(f.boxes.texts(), QStringList{boxText});
 }
 
 void TestTForm1Tuning::sendSplit_data()
