@@ -3,10 +3,10 @@
 # ignores folder permissions (read-only folders, an installed program's folder). Run as root
 # after scripts/run-tests.sh, this runs those test programs again as a normal user (default
 # kestrune-check, made when missing), so that every case runs.
-#   scripts/run-permission-tests.sh [build folder] [user]   (default build-tests)
+#   scripts/run-permission-tests.sh [build folder] [user]   (default build-release)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(cd "${1:-$top/build-tests}" && pwd)"
+build="$(cd "${1:-$top/build-release}" && pwd)"
 user=${2:-kestrune-check}
 programs=("$build/tests/platform/tst_profilefile" "$build/tests/settings/tst_settingsfile")
 

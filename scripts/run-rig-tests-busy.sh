@@ -2,10 +2,10 @@
 # Runs the tests that start rigctld or the simulated rig (CTest label "rig") again while two
 # busy processes per core compete for the machine: waits in those tests must hold on a
 # loaded machine, not only on an idle one.
-#   scripts/run-rig-tests-busy.sh [build folder]   (default build-tests, already built)
+#   scripts/run-rig-tests-busy.sh [build folder]   (default build-release, already built)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$top/build-tests}"
+build="${1:-$top/build-release}"
 cores=$(nproc)
 
 busy=()

@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Kestrune with its tests and runs them (offscreen).
-#   scripts/run-tests.sh             plain (Debug) build, in build-tests/
-#   scripts/run-tests.sh --release   Release build, in build-release/ (the build CI runs
-#                                    the tests on and makes the Debian package from)
+#   scripts/run-tests.sh             Release build, in build-release/ (the build CI runs the
+#                                    tests on and makes the Debian package from)
+#   scripts/run-tests.sh --debug     Debug build, in build-tests/
 #   scripts/run-tests.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build;
 #                                    any sanitizer report fails the run
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 sanitize=OFF
-type=Debug
-build="$top/build-tests"
+type=Release
+build="$top/build-release"
 case "${1:-}" in
   "") ;;
-  --release)
-    type=Release
-    build="$top/build-release"
+  --debug)
+    type=Debug
+    build="$top/build-tests"
     ;;
   --sanitize)
     sanitize=ON
+    type=Debug
     build="$top/build-sanitize"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp"
     ;;
   *)
-    echo "usage: scripts/run-tests.sh [--release | --sanitize]" >&2
+    echo "usage: scripts/run-tests.sh [--debug | --sanitize]" >&2
     exit 2
     ;;
 esac

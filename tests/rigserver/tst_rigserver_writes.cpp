@@ -514,8 +514,8 @@ void tst_RigServerWrites::hamlibModeCopiedExactly()
 
     PanelCalls::shiftTxFreq(*f.rig(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAB, 3000);
-    // rigctld 4.5 now and then closes a new client's connection at once while another client
-    // talks to it: each read is asked again within the budget.
+    // rigctld 4.5 may drop a new client's connection when another client closes its own at
+    // that moment: each read is asked again within the budget.
     QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode, 10000);
 }

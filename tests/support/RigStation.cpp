@@ -189,7 +189,9 @@ bool RigStation::startRigctld(int model, int pollIntervalMs, bool vfoMode)
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 2 * WaitMs && m_rigctld->state() != QProcess::NotRunning) {
-            if (processListensOn(m_rigctld->processId(), port) && loopbackPortListens(port))
+            // Seen in /proc, not by connecting: rigctld 4.5 closes a client's socket twice, so
+            // a probe connection that ends may take the next client's connection with it.
+            if (processListensOn(m_rigctld->processId(), port))
                 return true;
             QTest::qWait(50);
         }
