@@ -514,10 +514,11 @@ void tst_RigServerWrites::hamlibModeCopiedExactly()
 
     PanelCalls::shiftTxFreq(*f.rig(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(f.rig()->VfoState(), RigState::VfoAB, 3000);
-    // rigctld 4.5 may drop a new client's connection when another client closes its own at
-    // that moment: each read is asked again within the budget.
-    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode, 10000);
+    // rigctld 4.5 closes a client's socket twice: a connection it accepts while another one
+    // ends may be dropped, or kept and never served (that request then waits out its 5 s).
+    // Each read is asked again within the budget.
+    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOB")).value(1), "Mode: " + mode, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rigctldFields(f.station->askRigctld("m VFOA")).value(1), "Mode: " + mode, 20000);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerWrites)
