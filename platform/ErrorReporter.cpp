@@ -132,13 +132,19 @@ bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<voi
     QString message;
     try {
         action();
-        programState().lastFailure.remove(entryPoint);
+        reportSuccess(entryPoint);
         return true;
     } catch (const std::exception& error) {
         message = QString::fromUtf8(error.what());
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
+    reportFailure(entryPoint, trigger, message);
+    return false;
+}
+
+void reportFailure(const char* entryPoint, Trigger trigger, const QString& message)
+{
     QHash<QByteArray, QString>& lastFailure = programState().lastFailure;
     const auto previous = lastFailure.constFind(entryPoint);
     const bool repeat = previous != lastFailure.constEnd() && *previous == message;
@@ -146,13 +152,17 @@ bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<voi
 
     if (trigger == Trigger::Operator) {
         showErrorBox(message);
-        return false;
+        return;
     }
     if (repeat)
-        return false;
+        return;
     if (boxOpenOrWaiting())
         writeOut(errorBoxText(message)); // one box at a time: the stream alone tells
     else
         showErrorBox(message);
-    return false;
+}
+
+void reportSuccess(const char* entryPoint)
+{
+    programState().lastFailure.remove(entryPoint);
 }

@@ -47,6 +47,13 @@ enum class Trigger {
 // Returns true when the action ran to its end.
 bool runGuarded(const char* entryPoint, Trigger trigger, const std::function<void()>& action);
 
+// A failure found outside any handler (the rig's answer to a command, long after the call that
+// sent it), reported as if the entry point had failed with this message: the same rules as
+// runGuarded's for showing and writing it.
+void reportFailure(const char* entryPoint, Trigger trigger, const QString& message);
+// The entry point succeeded: its next failure is shown again, even the same one.
+void reportSuccess(const char* entryPoint);
+
 // An error box for a message, shown like an operator's failure; caption: the window's title
 // when it comes from a window of its own (empty: the application title).
 void showErrorBox(const QString& message, const QString& caption = QString());

@@ -20,6 +20,12 @@ bool kenwoodBackend(int hamlibModel)
     return hamlibModel > 2000 && hamlibModel < 3000;
 }
 
+// Hamlib's Icom backend, whose rigs speak CI-V.
+bool icomBackend(int hamlibModel)
+{
+    return hamlibModel > 3000 && hamlibModel < 4000;
+}
+
 } // namespace
 
 Driver driverOf(int hamlibModel)
@@ -59,6 +65,17 @@ int modelSimulatedBy(const QString& dialect)
 bool takesPowerCommandsAsWritten(int hamlibModel)
 {
     return kenwoodBackend(hamlibModel);
+}
+
+RigServerConfig::PowerCommands powerCommandsFor(int hamlibModel)
+{
+    return takesPowerCommandsAsWritten(hamlibModel) ? RigServerConfig::PowerCommands::Cat
+                                                    : RigServerConfig::PowerCommands::Hamlib;
+}
+
+QString binaryCat(int hamlibModel)
+{
+    return icomBackend(hamlibModel) ? QStringLiteral("Icom's binary CI-V") : QString();
 }
 
 } // namespace RigModels

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rigserver/protocol/RigServerConfig.h"
+
 #include <QString>
 
 // What the program knows of Hamlib's rig models: which driver speaks each one's dialect,
@@ -28,5 +30,13 @@ int modelSimulatedBy(const QString& dialect);
 // Whether the rig takes the panel's power commands (Kenwood-style text, such as "PC050;") as
 // written, so they are best sent to the rig rather than through Hamlib's RF power level.
 bool takesPowerCommandsAsWritten(int hamlibModel);
+
+// What becomes of the power commands on a rig whose settings do not say: as written where the
+// rig takes them so, otherwise through Hamlib's RF power level (the settings window's choice).
+RigServerConfig::PowerCommands powerCommandsFor(int hamlibModel);
+
+// The binary CAT protocol the rig speaks ("Icom's CI-V"), into which no text command may go;
+// empty for a rig that takes text.
+QString binaryCat(int hamlibModel);
 
 } // namespace RigModels

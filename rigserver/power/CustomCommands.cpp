@@ -3,17 +3,12 @@
 #include "platform/LogCategories.h"
 #include "riglink/RigError.h"
 #include "rigserver/protocol/PrintableBytes.h"
-#include "rigserver/protocol/RigctldCommand.h"
 #include "rigserver/protocol/RigctldRequests.h"
 
 #include <algorithm>
 #include <utility>
 
-#include <QDebug>
-
 namespace {
-// The longest reply rigctld's reply buffer holds.
-constexpr int MaxReplyLength = 500;
 
 void logDropped(const QByteArray& command, const QString& why)
 {
@@ -21,15 +16,22 @@ void logDropped(const QByteArray& command, const QString& why)
                                    << "not sent:" << why;
 }
 
-// This many replies in a row not as expected make a warning.
-constexpr int UnexpectedRepliesToWarn = 3;
+// Printable ASCII with CR or LF, as Kenwood-style CAT is.
+bool isText(const QByteArray& command)
+{
+    return std::all_of(command.cbegin(), command.cend(),
+                       [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n'; });
+}
 
 } // namespace
 
 CustomCommands::CustomCommands(RigctldRequests& rigctld, const RigCache& cache, QObject* parent)
-    : QObject(parent), m_rigctld(rigctld), m_hamlibPower(rigctld, cache)
+    : QObject(parent), m_rigctld(rigctld), m_cat(rigctld, cache), m_hamlibPower(rigctld, cache)
 {
+    connect(&m_cat, &CatCommands::replied, this, &CustomCommands::replied);
+    connect(&m_cat, &CatCommands::rigAnswered, this, &CustomCommands::rigAnswered);
     connect(&m_hamlibPower, &HamlibPower::replied, this, &CustomCommands::replied);
+    connect(&m_hamlibPower, &HamlibPower::rigAnswered, this, &CustomCommands::rigAnswered);
 }
 
 void CustomCommands::setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW)
@@ -40,8 +42,15 @@ void CustomCommands::setPowerCommands(RigServerConfig::PowerCommands power, int 
 
 void CustomCommands::check(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
 {
-    if (m_power == RigServerConfig::PowerCommands::Hamlib)
+    if (m_power == RigServerConfig::PowerCommands::Hamlib) {
         m_powerReader.read(command, replyLength, replyEnd);
+        return;
+    }
+    if (!m_binaryCat.isEmpty() && isText(command))
+        throw RigError("The command \"" + printableBytes(command).toStdString() + "\" is text, and the rig speaks "
+                       + m_binaryCat.toStdString()
+                       + ": it is not sent. On this rig the power commands work through Hamlib's RF power level "
+                         "(\"Rig server settings\", \"Power commands\").");
 }
 
 void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
@@ -49,40 +58,7 @@ void CustomCommands::send(const QByteArray& command, int replyLength, const QByt
     if (m_power == RigServerConfig::PowerCommands::Hamlib)
         m_hamlibPower.send(command, RfPowerCommand::read(command, replyLength, replyEnd));
     else
-        sendRaw(command, replyLength, replyEnd);
-}
-
-void CustomCommands::sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
-{
-    // rigctld ends a reply at ';' (or CR) or after a byte count: nothing else.
-    const bool untilSemicolon = replyEnd == ";" || replyEnd == "\r" || replyLength <= 0;
-    const int length = std::min(replyLength, MaxReplyLength);
-    m_rigctld.send(RigctldCommands::sendRaw(command, untilSemicolon, length),
-                   [this, command, replyEnd, length](const RigctldReply& reply) {
-                       if (!reply.hasRigReply)
-                           return;
-                       checkReplyShape(reply.rigReply, length, replyEnd);
-                       emit replied(command, reply.rigReply);
-                   });
-}
-
-void CustomCommands::checkReplyShape(const QByteArray& reply, int replyLength, const QByteArray& replyEnd)
-{
-    const bool expected =
-        !replyEnd.isEmpty() ? reply.endsWith(replyEnd) : replyLength <= 0 || reply.size() == replyLength;
-    if (expected) {
-        m_unexpectedReplies = 0;
-        return;
-    }
-    if (++m_unexpectedReplies != UnexpectedRepliesToWarn)
-        return;
-    const QString expectation =
-        !replyEnd.isEmpty() ? QStringLiteral("to end with \"%1\"").arg(QString::fromLatin1(printableBytes(replyEnd)))
-                            : QStringLiteral("to be %1 bytes long").arg(replyLength);
-    qWarning().noquote() << QStringLiteral("The rig's replies to the power commands keep not being as the settings "
-                                           "expect them (%1): the last was \"%2\". They are handed on as they came; "
-                                           "check the end string and reply length in the settings.")
-                                .arg(expectation, QString::fromLatin1(printableBytes(reply)));
+        m_cat.send(command, replyLength, replyEnd);
 }
 
 void CustomCommands::hold(const QByteArray& command, int replyLength, const QByteArray& replyEnd, qint64 untilMs)
@@ -93,6 +69,7 @@ void CustomCommands::hold(const QByteArray& command, int replyLength, const QByt
 void CustomCommands::linkLost()
 {
     m_hamlibPower.drop();
+    m_cat.drop();
 }
 
 void CustomCommands::linkReady()

@@ -1,25 +1,22 @@
 #pragma once
 
+#include "rigserver/power/CatCommands.h"
 #include "rigserver/power/HamlibPower.h"
 #include "rigserver/protocol/RigServerConfig.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class RigCache;
 class RigctldRequests;
 
-// Custom commands: raw CAT bytes sent with rigctld's "W", every byte written as \0xNN so
-// nothing in them can start another rigctld command. rigctld ends a reply at ';' (or CR) or
-// after a byte count. Whatever the rig answered is handed on by replied(), also a reply that
-// lacks the expected end or length (the panel decides what it makes of it); when replies
-// keep coming otherwise than expected, a warning says so once. A rig that does not answer
-// raises nothing (rigctld's dummy rig never answers "W").
-//
-// With power commands handled through Hamlib (setPowerCommands), nothing goes to the rig as
-// written: every custom command is a power command (RfPowerCommand), answered by HamlibPower
-// through replied() just as the rig's own answer would be.
+// The panel's custom commands. As the server is set (setPowerCommands), each goes to the rig
+// as written (CatCommands), or, with power commands handled through Hamlib, each is a power
+// command (RfPowerCommand) answered by HamlibPower through replied() just as the rig's own
+// answer would be. Every answer of the rig to them is told by rigAnswered(), so a rig busy
+// answering them is not taken for a silent one.
 //
 // A command given while the link is still being set up waits for it, up to holdUntil;
 // when the link is ready it goes out in order before anything sent later.
@@ -29,9 +26,12 @@ public:
     CustomCommands(RigctldRequests& rigctld, const RigCache& cache, QObject* parent = nullptr);
 
     void setPowerCommands(RigServerConfig::PowerCommands power, int fullPowerW);
+    // The binary CAT the rig speaks ("Icom's binary CI-V"), into which no text command is
+    // written; empty when the rig takes text.
+    void setBinaryCat(const QString& binaryCat) { m_binaryCat = binaryCat; }
     // Raises RigError when the command cannot be carried as the server is set: with Hamlib's
     // power level, a command that is no power command, or that cannot be told from a query
-    // (see RfPowerCommandReader).
+    // (see RfPowerCommandReader); as written, a text command to a rig that speaks binary CAT.
     void check(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
 
     // Checked by the caller: command is 1 to MaxRawCommandBytes bytes, and check() passes.
@@ -48,6 +48,7 @@ public:
 
 signals:
     void replied(const QByteArray& command, const QByteArray& reply);
+    void rigAnswered();
 
 private:
     struct Held {
@@ -56,14 +57,12 @@ private:
         QByteArray replyEnd;
         qint64 untilMs;
     };
-    void sendRaw(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
-    // Counts replies that do not end or measure as expected; warns at the third in a row.
-    void checkReplyShape(const QByteArray& reply, int replyLength, const QByteArray& replyEnd);
 
     RigctldRequests& m_rigctld;
+    CatCommands m_cat;
     HamlibPower m_hamlibPower;
     RfPowerCommandReader m_powerReader;
     RigServerConfig::PowerCommands m_power = RigServerConfig::PowerCommands::Cat;
+    QString m_binaryCat;
     QList<Held> m_held;
-    int m_unexpectedReplies = 0;
 };

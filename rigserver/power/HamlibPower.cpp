@@ -1,7 +1,10 @@
 #include "rigserver/power/HamlibPower.h"
 
+#include "rigserver/power/PowerProblems.h"
+#include "rigserver/power/PowerReading.h"
+#include "rigserver/power/TransmitPoint.h"
+#include "rigserver/protocol/PrintableBytes.h"
 #include "rigserver/protocol/RigCache.h"
-#include "rigserver/protocol/RigStateMapping.h"
 #include "rigserver/protocol/RigctldCommand.h"
 #include "rigserver/protocol/RigctldDiagnosis.h"
 #include "rigserver/protocol/RigctldRequests.h"
@@ -18,6 +21,13 @@ bool parseNumber(const QByteArray& text, double& value)
     bool ok = false;
     value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) && value >= 0;
+}
+
+bool parseLevel(const QByteArray& text, double& level)
+{
+    bool ok = false;
+    level = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(level);
 }
 
 QString describeFailure(const RigctldReply& reply)
@@ -81,90 +91,94 @@ void HamlibPower::warnOnce(const QString& problem)
     qCWarning(lcPower).noquote() << problem;
 }
 
-qint64 HamlibPower::transmitFreqHz() const
-{
-    const RigReading rig = m_cache.view();
-    const Vfo tx = rig.tx != Vfo::Unknown ? rig.tx : rig.rx;
-    return tx == Vfo::B ? rig.freqBHz : rig.freqAHz;
-}
-
-QByteArray HamlibPower::modeName() const
-{
-    const QByteArray name = RigStateMapping::modeName(m_cache.view().rigMode);
-    return name.isEmpty() ? QByteArray("NONE") : name;
-}
-
 void HamlibPower::query(const Request& request)
 {
     const quint64 generation = m_generation;
-    m_rigctld.send(
-        RigctldCommands::getRfPower(m_rigctld.vfoMode()), [this, generation, request](const RigctldReply& reply) {
+    m_rigctld.send(RigctldCommands::getRfPower(m_rigctld.vfoMode()), [this, generation,
+                                                                      request](const RigctldReply& reply) {
+        if (generation != m_generation)
+            return;
+        double level = 0;
+        if (!reply.ok() || reply.fields.isEmpty() || !parseLevel(reply.fields.first(), level)) {
+            warnOnce(QStringLiteral("Hamlib cannot read the rig's RF power level: %1").arg(describeFailure(reply)));
+            return finish();
+        }
+        emit rigAnswered();
+        const QString refusal = PowerReading::levelRefusal(level);
+        if (!refusal.isEmpty()) {
+            PowerProblems::readingRefused(
+                QStringLiteral("Hamlib reads the rig's RF power level as %1, %2: the reading for the power "
+                               "query \"%3\" is not shown")
+                    .arg(QString::fromLatin1(reply.fields.first().trimmed()), refusal,
+                         QString::fromLatin1(printableBytes(request.command))));
+            return finish();
+        }
+        const TransmitPoint point = TransmitPoint::of(m_cache);
+        m_rigctld.send(RigctldCommands::power2mW(level, point.freqHz, point.mode), [this, generation, request,
+                                                                                    level](const RigctldReply& reply) {
             if (generation != m_generation)
                 return;
-            double level = 0;
-            if (!reply.ok() || reply.fields.isEmpty() || !parseNumber(reply.fields.first(), level)) {
-                warnOnce(QStringLiteral("Hamlib cannot read the rig's RF power level: %1").arg(describeFailure(reply)));
-                return finish();
-            }
-            m_rigctld.send(RigctldCommands::power2mW(level, transmitFreqHz(), modeName()),
-                           [this, generation, request, level](const RigctldReply& reply) {
-                               if (generation != m_generation)
-                                   return;
-                               double milliwatts = 0;
-                               if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
-                                   milliwatts = level * m_fullPowerW * 1000.0;
-                               const double watts =
-                                   std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
-                               qCDebug(lcPower) << "RF power level" << level << "is" << milliwatts << "mW";
-                               emit replied(request.command, request.power.reply(int(watts)));
-                               finish();
-                           });
+            double milliwatts = 0;
+            if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
+                milliwatts = level * m_fullPowerW * 1000.0;
+            const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
+            qCDebug(lcPower) << "RF power level" << level << "is" << milliwatts << "mW";
+            PowerProblems::readingTaken();
+            emit replied(request.command, request.power.reply(int(watts)));
+            finish();
         });
+    });
 }
 
 void HamlibPower::set(const Request& request)
 {
     const int watts = *request.power.watts;
     if (watts == 0) {
-        writeLevel(0);
+        writeLevel(request.command, 0);
         return finish();
     }
     const quint64 generation = m_generation;
-    const qint64 freqHz = transmitFreqHz();
-    const QByteArray mode = modeName();
-    m_rigctld.send(RigctldCommands::mW2power(std::uint32_t(watts) * 1000u, freqHz, mode),
-                   [this, generation, watts, freqHz, mode](const RigctldReply& reply) {
+    const TransmitPoint point = TransmitPoint::of(m_cache);
+    m_rigctld.send(RigctldCommands::mW2power(std::uint32_t(watts) * 1000u, point.freqHz, point.mode),
+                   [this, generation, request, watts, point](const RigctldReply& reply) {
                        if (generation != m_generation)
                            return;
                        double level = 0;
                        if (reply.ok() && parseNumber(reply.value("Power [0.0..1.0]"), level)) {
-                           writeLevel(level);
+                           writeLevel(request.command, level);
                            return finish();
                        }
                        // Hamlib 4.5's own conversion this way fails for every power in range where
                        // the backend has none of its own; the other way it works, so the level is
                        // the share of what the full level comes to in watts.
-                       m_rigctld.send(RigctldCommands::power2mW(1.0, freqHz, mode),
-                                      [this, generation, watts](const RigctldReply& reply) {
+                       m_rigctld.send(RigctldCommands::power2mW(1.0, point.freqHz, point.mode),
+                                      [this, generation, request, watts](const RigctldReply& reply) {
                                           if (generation != m_generation)
                                               return;
                                           double fullMilliwatts = 0;
                                           if (!reply.ok() || !parseNumber(reply.value("Power mW"), fullMilliwatts)
                                               || fullMilliwatts <= 0)
                                               fullMilliwatts = m_fullPowerW * 1000.0;
-                                          writeLevel(watts * 1000.0 / fullMilliwatts);
+                                          writeLevel(request.command, watts * 1000.0 / fullMilliwatts);
                                           finish();
                                       });
                    });
 }
 
-void HamlibPower::writeLevel(double level)
+void HamlibPower::writeLevel(const QByteArray& command, double level)
 {
-    qCDebug(lcPower) << "Setting the RF power level to" << std::clamp(level, 0.0, 1.0);
-    m_rigctld.send(
-        RigctldCommands::setRfPower(m_rigctld.vfoMode(), std::clamp(level, 0.0, 1.0)),
-        [this](const RigctldReply& reply) {
-            if (reply.answered && !reply.ok())
-                warnOnce(QStringLiteral("Hamlib cannot set the rig's RF power level: %1").arg(describeFailure(reply)));
-        });
+    const double clamped = std::clamp(level, 0.0, 1.0);
+    qCDebug(lcPower) << "Setting the RF power level to" << clamped;
+    const quint64 generation = m_generation;
+    m_rigctld.send(RigctldCommands::setRfPower(m_rigctld.vfoMode(), clamped),
+                   [this, generation, command, clamped](const RigctldReply& reply) {
+                       if (generation != m_generation || !reply.answered)
+                           return; // the connection was lost: nothing is known of the rig
+                       if (reply.ok()) {
+                           emit rigAnswered();
+                           return;
+                       }
+                       PowerProblems::setNotTaken(command, PowerProblems::rigctldAnswer(reply),
+                                                  QStringLiteral("Hamlib's RF power level %1").arg(clamped, 0, 'f', 2));
+                   });
 }

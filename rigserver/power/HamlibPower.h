@@ -22,7 +22,10 @@ class RigctldRequests;
 //
 // The commands are carried out one after another in the order given, so a query after a set
 // reads the level the set wrote. A level Hamlib cannot read gives no answer, as a rig that
-// does not answer, and is written once to the standard error stream.
+// does not answer, and is written once to the standard error stream. A level outside 0 to 1
+// is no reading of the rig's power: it gives no answer either, and the operator is told once
+// while it repeats. A set the rig does not take (rigctld answers an error) is told to the
+// operator each time (PowerProblems). Each answer of the rig is told by rigAnswered().
 class HamlibPower : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +39,7 @@ public:
 
 signals:
     void replied(const QByteArray& command, const QByteArray& reply);
+    void rigAnswered();
 
 private:
     struct Request {
@@ -46,13 +50,10 @@ private:
     void startNext();
     void query(const Request& request);
     void set(const Request& request);
-    void writeLevel(double level);
+    // command: the panel's set, named if the rig does not take the level.
+    void writeLevel(const QByteArray& command, double level);
     void finish();
     void warnOnce(const QString& problem);
-    // Where the power is converted: the transmitting VFO's frequency, the receiving VFO's
-    // mode (the one the rig reports), "NONE" when it is not known.
-    qint64 transmitFreqHz() const;
-    QByteArray modeName() const;
 
     RigctldRequests& m_rigctld;
     const RigCache& m_cache;

@@ -37,36 +37,68 @@ std::string printable(const QByteArray& bytes)
 
 } // namespace
 
-RfPowerCommand RfPowerCommand::read(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+std::optional<RfPowerCommand> RfPowerCommand::parse(const QByteArray& command, int replyLength,
+                                                    const QByteArray& replyEnd, std::string& why)
 {
-    if (!command.endsWith(replyEnd))
-        cannotRead(command, "it does not end with the reply end \"" + printable(replyEnd) + "\"");
+    if (!command.endsWith(replyEnd)) {
+        why = "it does not end with the reply end \"" + printable(replyEnd) + "\"";
+        return std::nullopt;
+    }
     const QByteArray body = command.chopped(replyEnd.size());
     const qsizetype headerLength = qsizetype(replyLength) - replyEnd.size() - ReplyDigits;
     const std::string rule = "the header is as long as the reply length " + std::to_string(replyLength)
                              + " less three digits and the reply end";
-    if (headerLength < 1)
-        cannotRead(command, "the reply length " + std::to_string(replyLength)
-                                + " leaves no room for a header before three digits and the reply end");
-    if (headerLength > body.size())
-        cannotRead(command, "it is shorter than its header (" + rule + ")");
+    if (headerLength < 1) {
+        why = "the reply length " + std::to_string(replyLength)
+              + " leaves no room for a header before three digits and the reply end";
+        return std::nullopt;
+    }
+    if (headerLength > body.size()) {
+        why = "it is shorter than its header (" + rule + ")";
+        return std::nullopt;
+    }
 
     RfPowerCommand read;
     read.header = body.left(headerLength);
     read.replyEnd = replyEnd;
     QByteArray digits = body.mid(headerLength);
-    if (!std::all_of(digits.cbegin(), digits.cend(), isDigit))
-        cannotRead(command, "after its header \"" + printable(read.header) + "\" come no whole watts (" + rule + ")");
+    if (!std::all_of(digits.cbegin(), digits.cend(), isDigit)) {
+        why = "after its header \"" + printable(read.header) + "\" come no whole watts (" + rule + ")";
+        return std::nullopt;
+    }
     if (!digits.isEmpty()) {
         while (digits.size() > 1 && digits.startsWith('0'))
             digits.remove(0, 1);
         bool ok = false;
         const qlonglong watts = digits.size() <= 9 ? digits.toLongLong(&ok) : MaxWatts + 1LL;
-        if (!ok || watts > MaxWatts)
-            cannotRead(command, "more than " + std::to_string(MaxWatts) + " W");
+        if (!ok || watts > MaxWatts) {
+            why = "more than " + std::to_string(MaxWatts) + " W";
+            return std::nullopt;
+        }
         read.watts = int(watts);
     }
     return read;
+}
+
+RfPowerCommand RfPowerCommand::read(const QByteArray& command, int replyLength, const QByteArray& replyEnd)
+{
+    std::string why;
+    const std::optional<RfPowerCommand> read = parse(command, replyLength, replyEnd, why);
+    if (!read)
+        cannotRead(command, why);
+    return *read;
+}
+
+std::optional<RfPowerCommand> RfPowerCommand::tryRead(const QByteArray& command, int replyLength,
+                                                      const QByteArray& replyEnd)
+{
+    std::string why;
+    return parse(command, replyLength, replyEnd, why);
+}
+
+QByteArray RfPowerCommand::query() const
+{
+    return header + replyEnd;
 }
 
 QByteArray RfPowerCommand::reply(int watts) const

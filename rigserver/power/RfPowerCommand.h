@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <optional>
+#include <string>
 
 // A custom command read as a power command, for rigs whose power the server sets through
 // Hamlib's RF power level: the header, then the watts as decimal digits (none: a query), then
@@ -27,10 +28,20 @@ struct RfPowerCommand {
 
     // Raises RigError, naming the command, when it is not of that shape.
     static RfPowerCommand read(const QByteArray& command, int replyLength, const QByteArray& replyEnd);
+    // The same, with no reading for a command of another shape.
+    static std::optional<RfPowerCommand> tryRead(const QByteArray& command, int replyLength,
+                                                 const QByteArray& replyEnd);
+
+    // The power query with this header ("EX048;").
+    QByteArray query() const;
 
     // The answer to a query: the header, the watts with zeros in front to three digits (more
     // when needed), the reply end ("EX048" 40 ";" → "EX048040;").
     QByteArray reply(int watts) const;
+
+private:
+    static std::optional<RfPowerCommand> parse(const QByteArray& command, int replyLength, const QByteArray& replyEnd,
+                                               std::string& why);
 };
 
 // Power commands in the order the panel sends them: it sends a set only once a query has been

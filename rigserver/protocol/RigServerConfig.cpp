@@ -48,7 +48,7 @@ QString RigServerConfig::defaultPath()
     return configHome() + QStringLiteral("/kestrune/rigserver.ini");
 }
 
-RigServerConfig RigServerConfig::load(const QString& path, QString* problem)
+RigServerConfig RigServerConfig::load(const QString& path, QString* problem, const PowerRule& powerFor)
 {
     RigServerConfig config;
     QStringList refused;
@@ -61,8 +61,11 @@ RigServerConfig RigServerConfig::load(const QString& path, QString* problem)
     const RegularFile::Contents contents = RegularFile::read(path);
     if (!contents.problem.isEmpty())
         return finish(QStringLiteral("The rig server settings are not read: %1.").arg(contents.problem));
-    if (!contents.exists)
+    if (!contents.exists) {
+        if (powerFor)
+            config.power = powerFor(config.rigModel);
         return finish(QString());
+    }
 
     QSettings file(path, QSettings::IniFormat);
     if (file.status() != QSettings::NoError)
@@ -112,9 +115,13 @@ RigServerConfig RigServerConfig::load(const QString& path, QString* problem)
              {QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("1"), QStringLiteral("0")}, start);
     config.startRigctld = start == 0 || start == 2;
     readInt("poll/intervalMs", config.pollIntervalMs, MinPollIntervalMs, MaxPollIntervalMs);
-    int power = 0;
-    readWord("rig/power", {QStringLiteral("cat"), QStringLiteral("hamlib")}, power);
-    config.power = power == 1 ? PowerCommands::Hamlib : PowerCommands::Cat;
+    if (file.contains(QStringLiteral("rig/power"))) {
+        int power = 0;
+        readWord("rig/power", {QStringLiteral("cat"), QStringLiteral("hamlib")}, power);
+        config.power = power == 1 ? PowerCommands::Hamlib : PowerCommands::Cat;
+    } else if (powerFor) {
+        config.power = powerFor(config.rigModel);
+    }
     readInt("rig/fullPowerW", config.fullPowerW, 1, MaxFullPowerW);
     if (refused.isEmpty())
         return finish(QString());

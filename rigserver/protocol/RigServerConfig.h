@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The rig server's own settings, kept in its own file (never the panel's). When nothing is
 // configured the rig is the simulated transceiver behind rigctld's TS-2000 backend.
 struct RigServerConfig {
@@ -68,8 +70,10 @@ struct RigServerConfig {
     // and so is a file that cannot be read or is no regular file (a folder, a named pipe, a
     // device): then problem says what, naming each key and its value, and the result is the
     // defaults, which must not be used to start a rig. In section [rig]: power=cat|hamlib,
-    // fullPowerW.
-    static RigServerConfig load(const QString& path, QString* problem = nullptr);
+    // fullPowerW. A file that names no power path gets the one powerFor gives for its rig
+    // model (the settings window's choice for that model), or cat without powerFor.
+    using PowerRule = std::function<PowerCommands(int rigModel)>;
+    static RigServerConfig load(const QString& path, QString* problem = nullptr, const PowerRule& powerFor = {});
     bool save(const QString& path) const;
 
     bool operator==(const RigServerConfig&) const = default;

@@ -42,6 +42,9 @@ public:
     void stop();
     // A write went out: read the rig again as soon as the round in flight ends.
     void pollSoon();
+    // The rig answered, to a poll or to anything else (a custom command): a rig busy
+    // answering is not silent.
+    void heard() override;
 
 signals:
     void paramsChanged(int params);
@@ -51,7 +54,6 @@ private:
     void tick();
     void startRound();
     quint64 ask(const RigctldCommand& command, Take take) override;
-    void heard() override;
     void fail(PollRound& round, const RigctldReply& reply, bool garbledWhenOk) override;
     void answered(quint64 serial, const RigctldReply& reply, const Take& take);
     void finishRound();

@@ -36,6 +36,7 @@ RigctldServer::RigctldServer(const Options& options)
     m_custom = std::make_unique<CustomCommands>(*m_connection, m_cache);
     connect(m_connection.get(), &RigctldConnection::becameReady, m_custom.get(), &CustomCommands::linkReady);
     connect(m_connection.get(), &RigctldConnection::lost, m_custom.get(), &CustomCommands::linkLost);
+    connect(m_custom.get(), &CustomCommands::rigAnswered, m_poller.get(), &RigPoller::heard);
     m_processes->setRigsimPath(options.rigsimPath);
     m_processes->setRigctldPath(options.rigctldPath);
     m_connection->setTrace(options.trace);
@@ -91,7 +92,8 @@ void RigctldServer::post(std::function<void()> event)
 
 void RigctldServer::connectToServer()
 {
-    m_config = RigServerConfig::load(m_options.configPath, &m_configProblem);
+    // Settings that name no power path get the one the settings window chooses for the model.
+    m_config = RigServerConfig::load(m_options.configPath, &m_configProblem, &RigModels::powerCommandsFor);
     m_poller->setPollInterval(m_config.pollIntervalMs);
     m_custom->setPowerCommands(m_config.power, m_config.fullPowerW);
     if (!m_configProblem.isEmpty()) {
@@ -113,12 +115,15 @@ void RigctldServer::connectToServer()
 
 QString RigctldServer::openConnection()
 {
+    m_custom->setBinaryCat(RigModels::binaryCat(m_config.rigModel));
     m_processes->setSimulatedRig(RigModels::simulatedRig(m_config.rigModel, m_config.device));
     return m_connection->open(m_config);
 }
 
 void RigctldServer::linkReady()
 {
+    // The rig rigctld drives, which may not be the one set (a rigctld found running).
+    m_custom->setBinaryCat(RigModels::binaryCat(m_connection->rigModel()));
     m_unsupported.clear();
     m_poller->stop();
     m_writer->setDriver(nullptr);

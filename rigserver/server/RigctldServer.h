@@ -56,7 +56,13 @@ class RigctldTrace;
 // - With power commands handled through Hamlib (power=hamlib in rigserver.ini), every custom
 //   command is a power query or set (RfPowerCommand), answered by the server itself through
 //   Hamlib's RF power level (HamlibPower) with a customReply framed like the query; a command
-//   of another shape raises RigError before anything is sent.
+//   of another shape raises RigError before anything is sent. A rigserver.ini that names no
+//   power path gets the one the settings window chooses for its rig model; no text command is
+//   written into a rig's binary CAT (it raises RigError).
+// - What the rig makes of a power command reaches the operator through the program's error
+//   reporter (CatCommands, HamlibPower): a set it does not take, with its answer, and a
+//   reading that cannot be its power, which is not handed on. Every answer of the rig, to a
+//   custom command too, counts as the rig answering.
 class RigctldServer : public RigControlServer, public RigAccess, public RigServerSettings {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "fakes/RecordingBoxes.h"
 #include "platform/ProgramState.h"
 #include "power/PowerController.h"
+#include "rigserver/connection/RigctldTrace.h"
 #include "settings/RigSettings.h"
 #include "support/RigStation.h"
 #include "support/TestFiles.h"
@@ -43,6 +44,7 @@ private slots:
 
     void presetsMoveTheDummyRigAndTheBarShowsIt_data();
     void presetsMoveTheDummyRigAndTheBarShowsIt();
+    void aLevelAboveFullIsNeverDrawn();
 };
 
 void TestHamlibPower::presetsMoveTheDummyRigAndTheBarShowsIt_data()
@@ -120,6 +122,66 @@ void TestHamlibPower::presetsMoveTheDummyRigAndTheBarShowsIt()
     resetProgramState();
     QDir::setCurrent(previousFolder);
     // The rigctld the panel started ended with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!loopbackPortListens(port), 5000);
+}
+
+// Hamlib's dummy rig keeps any level it is given. A level of 1.961 is no reading of the rig's
+// power: with a full power of 1000 W it would read as 1961 W. The bar and its hint keep the
+// last reading, and the operator is told once while it repeats.
+void TestHamlibPower::aLevelAboveFullIsNeverDrawn()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    const int port = freeLoopbackPort();
+    const QString config = dir.filePath("rigserver.ini");
+    QVERIFY(writeFile(config, QStringLiteral("[rig]\nmodel=1\npower=hamlib\nfullPowerW=1000\n[rigctld]\nport=%1\n"
+                                             "[poll]\nintervalMs=200\n")
+                                  .arg(port)
+                                  .toLatin1()));
+    const QString tracePath = dir.filePath("trace.txt");
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    RecordingBoxes boxes;
+    resetProgramState();
+    programState().boxes = &boxes;
+    // The power queries that reached rigctld so far.
+    const auto levelReads = [&tracePath] { return readFile(tracePath).count("l RFPOWER"); };
+
+    {
+        TRigSettings rigSettings;
+        TForm1 form(
+            rigSettings,
+            [config, tracePath]() -> std::unique_ptr<RigControlServer> {
+                RigctldServer::Options options;
+                options.configPath = config;
+                options.trace = std::make_shared<RigctldTrace>(tracePath);
+                return createRigctldServer(options);
+            },
+            dir.filePath("RedIzerozi.ini"));
+        form.show();
+        QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("000"), kTimeoutMs);
+
+        QVERIFY(askRigctld(port, "L RFPOWER 1.961").contains("RPRT 0"));
+        const QString box =
+            QStringLiteral("Hamlib reads the rig's RF power level as 1.961000, outside its range of 0 to "
+                           "1: the reading for the power query \"EX048;\" is not shown.");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{box}, kTimeoutMs);
+        const qsizetype reads = levelReads();
+        QTRY_VERIFY_WITH_TIMEOUT(levelReads() >= reads + 2, kTimeoutMs);
+        QCOMPARE(boxes.texts(), QStringList{box});
+        QCOMPARE(form.power().GetCurrentPwr(), QByteArray("000"));
+        QCOMPARE(powerBar(form)->toolTip(), QString("000 W"));
+        QCOMPARE(powerBar(form)->value(), 0);
+
+        // A level in range is read again.
+        QVERIFY(askRigctld(port, "L RFPOWER 0.5").contains("RPRT 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.power().GetCurrentPwr(), QByteArray("050"), kTimeoutMs);
+        QCOMPARE(powerBar(form)->toolTip(), QString("050 W"));
+        QCOMPARE(boxes.texts(), QStringList{box});
+    }
+
+    resetProgramState();
+    QDir::setCurrent(previousFolder);
     QTRY_VERIFY_WITH_TIMEOUT(!loopbackPortListens(port), 5000);
 }
 

@@ -1,7 +1,13 @@
-// Power commands handled through Hamlib's RF power level (power=hamlib), against a real
-// rigctld: on Hamlib's dummy rig (with and without VFO mode) and on the simulated TS-2000,
-// whose backend sets the level with the rig's "PC" command.
+// Power commands against a real rigctld. Handled through Hamlib's RF power level
+// (power=hamlib): on Hamlib's dummy rig (with and without VFO mode) and on the simulated
+// TS-2000, whose backend sets the level with the rig's "PC" command. Sent to the rig as
+// written (power=cat, the default): on the simulated TS-2000, whose power menu item "EX048"
+// the panel's default commands read and set. And the power path a rig model gets when the
+// settings name none.
 #include "ServerFixture.h"
+#include "fakes/RecordingBoxes.h"
+#include "platform/ProgramState.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -31,8 +37,33 @@ private slots:
     void aQueryNeverSetsThePower_data();
     void aQueryNeverSetsThePower();
     void connectingWaitsAndOfflineRaises();
+    void aSetAsWrittenIsReadBackAtOnce();
+    void aSetTheRigRefusesIsShown();
+    void aReadingAboveFullPowerIsNoReading();
+    void aModelWithoutAPowerKeyGetsTheWindowsPath_data();
+    void aModelWithoutAPowerKeyGetsTheWindowsPath();
+    void powerAnswersKeepASlowRigOnline();
 
 private:
+    // The simulated TS-2000 with its power at powerW, and the server on it with the power
+    // commands sent as written, online; the operator's boxes are recorded.
+    void startAsWritten(int powerW, const QStringList& simulatorArguments = {})
+    {
+        resetProgramState();
+        m_boxes.clear();
+        programState().boxes = &m_boxes;
+        QVERIFY(f.setUp(true, false, simulatorArguments));
+        QVERIFY(f.station->controlOk("power " + QByteArray::number(powerW)));
+        f.startServer(f.config(f.station->port));
+        WAIT_ONLINE(f, 20000);
+    }
+    // Sends the panel's default power query; true once the count-th reply has come.
+    bool query(QSignalSpy& replies, qsizetype count)
+    {
+        f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+        return QTest::qWaitFor([&] { return replies.count() >= count; }, 10000) && replies.count() == count;
+    }
+
     // The rig with its power at powerW, and the server on it with power=hamlib, online.
     void startOn(Rig rig, int powerW, int fullPowerW = 100, const QStringList& simulatorArguments = {})
     {
@@ -60,6 +91,7 @@ private:
     QByteArray levelReported() const { return rigctldFields(f.station->askRigctld(levelRequest('l'))).value(1); }
 
     bool m_vfoMode = false;
+    RecordingBoxes m_boxes;
 };
 
 void tst_RigServerPower::queryAnswersWithTheRigsPower_data()
@@ -309,6 +341,154 @@ void tst_RigServerPower::connectingWaitsAndOfflineRaises()
         message = QString::fromUtf8(error.what());
     }
     QCOMPARE(message, QStringLiteral("Rig is not responding"));
+}
+
+// A rig answers nothing to a set it takes: the set is read back by the query behind it in
+// the same request, so nothing waits for the answer that never comes, and the panel has the
+// new power at once.
+void tst_RigServerPower::aSetAsWrittenIsReadBackAtOnce()
+{
+    startAsWritten(50);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(query(replies, 1));
+    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048050;"));
+    const qsizetype mark = f.station->log().size();
+    f.rig()->SendRigCommand(bytes("EX048040;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, 10000);
+    QCOMPARE(replies.at(1).at(1).value<ByteArrayVariant>(), bytes("EX048;"));
+    QCOMPARE(replyText(replies.at(1)), QByteArray("EX048040;"));
+    QVERIFY(f.logSince(mark).contains("EX048040;\nEX048;\n"));
+    QVERIFY(f.station->state().contains("power=040"));
+    QCOMPARE(m_boxes.texts(), QStringList());
+    resetProgramState();
+}
+
+// A set the rig answers "?;" to (the TS-2000's menu takes three digits) is shown to the
+// operator with the rig's answer; the power stays, and the rig is read right after it.
+void tst_RigServerPower::aSetTheRigRefusesIsShown()
+{
+    startAsWritten(50);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(query(replies, 1));
+    f.rig()->SendRigCommand(bytes("EX0481000;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(),
+                              QStringList{"The rig did not take the power setting \"EX0481000;\": it answered \"?;\""},
+                              10000);
+    QVERIFY(f.station->state().contains("power=050"));
+    QVERIFY(query(replies, replies.count() + 1));
+    QCOMPARE(replyText(replies.last()), QByteArray("EX048050;"));
+    QVERIFY(f.server->online());
+    QCOMPARE(m_boxes.texts().size(), 1);
+    resetProgramState();
+}
+
+// The TS-2000's menu keeps any three digits: 255 W on a rig of 100 W (Hamlib's figure at
+// 14.074 MHz) is no reading. It is not handed to the panel, and the operator is told once
+// while it repeats, again after a reading was taken.
+void tst_RigServerPower::aReadingAboveFullPowerIsNoReading()
+{
+    startAsWritten(255);
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    const QString box = QStringLiteral("The rig's answer \"EX048255;\" to the power query \"EX048;\" says 255 W, "
+                                       "more than the rig's full power of 100 W: it is not shown.");
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(), QStringList{box}, 10000);
+    const qsizetype mark = f.station->log().size();
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.logSince(mark).count("EX048;\n"), 2, 10000);
+    QVERIFY(f.station->controlOk("power 60"));
+    QVERIFY(query(replies, 1)); // answered after the two before it
+    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048060;"));
+    QCOMPARE(m_boxes.texts(), QStringList{box});
+
+    QVERIFY(f.station->controlOk("power 255"));
+    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(), (QStringList{box, box}), 10000);
+    QCOMPARE(replies.count(), 1);
+    resetProgramState();
+}
+
+void tst_RigServerPower::aModelWithoutAPowerKeyGetsTheWindowsPath_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("rig");
+    QTest::addColumn<QByteArray>("textInLog"); // how the query as written would show in the rig's log
+
+    QTest::newRow("IC-7300") << 3073 << "ic7300" << QByteArray("45 58 30 34 38 3B");
+    QTest::newRow("FT-991") << 1035 << "ft991a" << QByteArray("EX048;");
+}
+
+// A rigserver.ini written by hand, naming the rig and no power path: the power commands go
+// through Hamlib, as the settings window would have chosen, and no Kenwood text reaches the
+// rig.
+void tst_RigServerPower::aModelWithoutAPowerKeyGetsTheWindowsPath()
+{
+    QFETCH(int, model);
+    QFETCH(QString, rig);
+    QFETCH(QByteArray, textInLog);
+
+    QVERIFY(f.setUp(false, false, {QStringLiteral("--rig"), rig}));
+    QVERIFY(f.station->startRigctld(model, ServerFixture::PollMs));
+    QVERIFY(f.station->controlOk("power 50"));
+    QVERIFY(writeFile(f.configPath(), QStringLiteral("[rig]\nmodel=%1\ndevice=%2\n[rigctld]\nport=%3\nstart=false\n"
+                                                     "[poll]\nintervalMs=%4\n")
+                                          .arg(model)
+                                          .arg(f.station->device())
+                                          .arg(f.station->port)
+                                          .arg(ServerFixture::PollMs)
+                                          .toUtf8()));
+    RigctldServer::Options options;
+    options.configPath = f.configPath();
+    options.rigsimPath = ServerFixture::rigsimPath();
+    f.server = std::make_unique<RigctldServer>(options);
+    f.server->connectToServer();
+    QCOMPARE(f.server->config().power, RigServerConfig::PowerCommands::Hamlib);
+    WAIT_ONLINE(f, 20000);
+
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(query(replies, 1));
+    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048050;"));
+    f.rig()->SendRigCommand(bytes("EX048040;"), 9, bytes(";"));
+    QVERIFY(query(replies, 2));
+    QCOMPARE(replyText(replies.at(1)), QByteArray("EX048040;"));
+    QVERIFY(f.station->state().contains("power=040"));
+    QVERIFY2(!f.station->log().contains(textInLog), f.station->log().right(400).constData());
+}
+
+// A rig that takes 1.1 s for each answer stays online while its power is set and read: a
+// preset's set and its read-back keep the rig busy 2.2 s between two poll rounds, and their
+// answers count as the rig answering, as the poll's own do.
+void tst_RigServerPower::powerAnswersKeepASlowRigOnline()
+{
+    QVERIFY(f.setUp());
+    QVERIFY(f.station->controlOk("slow 1100"));
+    f.startServer(f.config(f.station->port));
+    WAIT_ONLINE(f, 30000);
+    bool wentOffline = false;
+    QObject watch;
+    connect(f.server.get(), &RigControlServer::statusChange, &watch, [this, &wentOffline] {
+        if (!f.server->online())
+            wentOffline = true;
+    });
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(query(replies, 1));
+    for (int preset = 1; preset <= 4; ++preset) {
+        // As the panel sends a preset: the set, and the read-back query behind it.
+        f.rig()->SendRigCommand(bytes("EX04804" + QByteArray::number(preset) + ';'), 9, bytes(";"));
+        QVERIFY(query(replies, 1 + 2 * preset));
+        QVERIFY2(!wentOffline, qPrintable(f.server->statusText()));
+    }
+    QVERIFY(f.station->state().contains("power=044"));
+    f.rig()->SetVfoAFreq(14075000); // a click now reaches the rig
+    QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-a=14075000"), 15000);
+    QVERIFY(!wentOffline);
 }
 
 QTEST_GUILESS_MAIN(tst_RigServerPower)
