@@ -46,8 +46,7 @@ void CatCommands::send(const QByteArray& command, int replyLength, const QByteAr
     // A command that reads as a set under a header no query has had may be a query with too
     // short a reply length: it is sent as written, its answer read as before.
     const bool set = power && m_queryHeaders.contains({power->header, power->replyEnd});
-    if (set && endsAtText(replyEnd)
-        && command.size() + power->query().size() <= RigctldCommands::MaxRawCommandBytes)
+    if (set && endsAtText(replyEnd) && command.size() + power->query().size() <= RigctldCommands::MaxRawCommandBytes)
         return sendSet(command, *power);
     sendAsWritten(command, replyLength, replyEnd);
 }
@@ -85,24 +84,23 @@ void CatCommands::sendSet(const QByteArray& command, const RfPowerCommand& set)
 {
     learnFullPower();
     const QByteArray query = set.query();
-    m_rigctld.send(RigctldCommands::sendRaw(command + query, true, 0),
-                   [this, command, query, set](const RigctldReply& reply) {
-                       if (!reply.hasRigReply)
-                           return;
-                       if (reply.rigReply.isEmpty()) {
-                           // Not even the query was answered: the rig is silent, and the poll says so.
-                           qCWarning(lcPower).noquote()
-                               << "The rig answered nothing to the power setting" << quoted(command);
-                           return;
-                       }
-                       heard(reply.rigReply);
-                       if (PowerReading::watts(reply.rigReply, set.header, set.replyEnd)) {
-                           handOnReading(query, reply.rigReply, set);
-                           return;
-                       }
-                       PowerProblems::setNotTaken(command, QStringLiteral("it answered %1").arg(quoted(reply.rigReply)));
-                       emit replied(command, reply.rigReply);
-                   });
+    m_rigctld.send(
+        RigctldCommands::sendRaw(command + query, true, 0), [this, command, query, set](const RigctldReply& reply) {
+            if (!reply.hasRigReply)
+                return;
+            if (reply.rigReply.isEmpty()) {
+                // Not even the query was answered: the rig is silent, and the poll says so.
+                qCWarning(lcPower).noquote() << "The rig answered nothing to the power setting" << quoted(command);
+                return;
+            }
+            heard(reply.rigReply);
+            if (PowerReading::watts(reply.rigReply, set.header, set.replyEnd)) {
+                handOnReading(query, reply.rigReply, set);
+                return;
+            }
+            PowerProblems::setNotTaken(command, QStringLiteral("it answered %1").arg(quoted(reply.rigReply)));
+            emit replied(command, reply.rigReply);
+        });
 }
 
 void CatCommands::handOnReading(const QByteArray& query, const QByteArray& answer, const RfPowerCommand& power)

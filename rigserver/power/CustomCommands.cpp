@@ -49,8 +49,8 @@ void CustomCommands::check(const QByteArray& command, int replyLength, const QBy
     if (!m_binaryCat.isEmpty() && isText(command))
         throw RigError("The command \"" + printableBytes(command).toStdString() + "\" is text, and the rig speaks "
                        + m_binaryCat.toStdString()
-                       + ": it is not sent. On this rig the power commands work through Hamlib's RF power level "
-                         "(\"Rig server settings\", \"Power commands\").");
+                       + ": it is not sent. Power commands reach such a rig only through Hamlib's RF power "
+                         "level (\"Rig server settings\", \"Power commands\").");
 }
 
 void CustomCommands::send(const QByteArray& command, int replyLength, const QByteArray& replyEnd)

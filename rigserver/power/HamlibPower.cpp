@@ -38,6 +38,13 @@ QString describeFailure(const RigctldReply& reply)
     return reason.isEmpty() ? QStringLiteral("rigctld answered RPRT %1").arg(reply.result) : reason;
 }
 
+// rigctld's answer says the backend or the rig cannot read the level at all (not implemented,
+// not available, refused), rather than that the rig did not answer.
+bool readingNeverWorks(const RigctldReply& reply)
+{
+    return reply.answered && (reply.result == -1 || reply.result == -4 || reply.result == -9 || reply.result == -11);
+}
+
 } // namespace
 
 HamlibPower::HamlibPower(RigctldRequests& rigctld, const RigCache& cache, QObject* parent)
@@ -94,40 +101,50 @@ void HamlibPower::warnOnce(const QString& problem)
 void HamlibPower::query(const Request& request)
 {
     const quint64 generation = m_generation;
-    m_rigctld.send(RigctldCommands::getRfPower(m_rigctld.vfoMode()), [this, generation,
-                                                                      request](const RigctldReply& reply) {
-        if (generation != m_generation)
-            return;
-        double level = 0;
-        if (!reply.ok() || reply.fields.isEmpty() || !parseLevel(reply.fields.first(), level)) {
-            warnOnce(QStringLiteral("Hamlib cannot read the rig's RF power level: %1").arg(describeFailure(reply)));
-            return finish();
-        }
-        emit rigAnswered();
-        const QString refusal = PowerReading::levelRefusal(level);
-        if (!refusal.isEmpty()) {
-            PowerProblems::readingRefused(
-                QStringLiteral("Hamlib reads the rig's RF power level as %1, %2: the reading for the power "
-                               "query \"%3\" is not shown")
-                    .arg(QString::fromLatin1(reply.fields.first().trimmed()), refusal,
-                         QString::fromLatin1(printableBytes(request.command))));
-            return finish();
-        }
-        const TransmitPoint point = TransmitPoint::of(m_cache);
-        m_rigctld.send(RigctldCommands::power2mW(level, point.freqHz, point.mode), [this, generation, request,
-                                                                                    level](const RigctldReply& reply) {
-            if (generation != m_generation)
-                return;
-            double milliwatts = 0;
-            if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
-                milliwatts = level * m_fullPowerW * 1000.0;
-            const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
-            qCDebug(lcPower) << "RF power level" << level << "is" << milliwatts << "mW";
-            PowerProblems::readingTaken();
-            emit replied(request.command, request.power.reply(int(watts)));
-            finish();
-        });
-    });
+    m_rigctld.send(RigctldCommands::getRfPower(m_rigctld.vfoMode()),
+                   [this, generation, request](const RigctldReply& reply) {
+                       if (generation == m_generation)
+                           levelRead(request, reply);
+                   });
+}
+
+void HamlibPower::levelRead(const Request& request, const RigctldReply& reply)
+{
+    double level = 0;
+    if (!reply.ok() || reply.fields.isEmpty() || !parseLevel(reply.fields.first(), level)) {
+        const QString problem = QStringLiteral("Hamlib cannot read the rig's RF power level: ");
+        // A rig silent or garbled is offline, and its status says so; one that cannot read the
+        // level never will, and the operator is told.
+        if (readingNeverWorks(reply))
+            PowerProblems::readingRefused(problem + PowerProblems::rigctldAnswer(reply));
+        else
+            warnOnce(problem + describeFailure(reply));
+        return finish();
+    }
+    emit rigAnswered();
+    const QString refusal = PowerReading::levelRefusal(level);
+    if (!refusal.isEmpty()) {
+        PowerProblems::readingRefused(QStringLiteral("Hamlib reads the rig's RF power level as %1, %2: the reading for "
+                                                     "the power query \"%3\" is not shown")
+                                          .arg(QString::fromLatin1(reply.fields.first().trimmed()), refusal,
+                                               QString::fromLatin1(printableBytes(request.command))));
+        return finish();
+    }
+    const quint64 generation = m_generation;
+    const TransmitPoint point = TransmitPoint::of(m_cache);
+    m_rigctld.send(RigctldCommands::power2mW(level, point.freqHz, point.mode),
+                   [this, generation, request, level](const RigctldReply& reply) {
+                       if (generation != m_generation)
+                           return;
+                       double milliwatts = 0;
+                       if (!reply.ok() || !parseNumber(reply.value("Power mW"), milliwatts))
+                           milliwatts = level * m_fullPowerW * 1000.0;
+                       const double watts = std::min(std::round(milliwatts / 1000.0), double(RfPowerCommand::MaxWatts));
+                       qCDebug(lcPower) << "RF power level" << level << "is" << milliwatts << "mW";
+                       PowerProblems::readingTaken();
+                       emit replied(request.command, request.power.reply(int(watts)));
+                       finish();
+                   });
 }
 
 void HamlibPower::set(const Request& request)

@@ -9,6 +9,7 @@
 
 class RigCache;
 class RigctldRequests;
+struct RigctldReply;
 
 // Power commands answered through Hamlib's RF power level, for any rig whose backend can read
 // and set it. A query reads the level ("l RFPOWER"), converts it to watts with "\power2mW" at
@@ -22,9 +23,10 @@ class RigctldRequests;
 //
 // The commands are carried out one after another in the order given, so a query after a set
 // reads the level the set wrote. A level Hamlib cannot read gives no answer, as a rig that
-// does not answer, and is written once to the standard error stream. A level outside 0 to 1
-// is no reading of the rig's power: it gives no answer either, and the operator is told once
-// while it repeats. A set the rig does not take (rigctld answers an error) is told to the
+// does not answer: when the rig or its backend cannot read it at all the operator is told once
+// while it repeats, otherwise (a silent rig) it is written once to the standard error stream.
+// A level outside 0 to 1 is no reading of the rig's power: it gives no answer either, and the
+// operator is told once while it repeats. A set the rig does not take (rigctld answers an error) is told to the
 // operator each time (PowerProblems). Each answer of the rig is told by rigAnswered().
 class HamlibPower : public QObject {
     Q_OBJECT
@@ -49,6 +51,7 @@ private:
 
     void startNext();
     void query(const Request& request);
+    void levelRead(const Request& request, const RigctldReply& reply);
     void set(const Request& request);
     // command: the panel's set, named if the rig does not take the level.
     void writeLevel(const QByteArray& command, double level);

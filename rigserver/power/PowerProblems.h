@@ -14,8 +14,9 @@ namespace PowerProblems {
 // 0.40"). Said every time, as the failure of the click that sent it would be.
 void setNotTaken(const QByteArray& command, const QString& answer, const QString& sentAs = QString());
 
-// A reading that cannot be the rig's power (why: what is wrong with it). Said once while the
-// same one repeats, as a failing timer's error is; the next reading is tried as usual.
+// A power query that gives no reading the panel may show (why: what is wrong), such as one
+// that cannot be the rig's power. Said once while the same one repeats, as a failing timer's
+// error is; the next query is tried as usual.
 void readingRefused(const QString& why);
 // A reading was taken: the next one refused is said again.
 void readingTaken();

@@ -100,6 +100,7 @@ struct Rig {
     QList<QByteArray> answers;
     int fullPowerMw = 100000;
     QByteArray level = "0.500000";
+    int getLevelResult = 0;
     int setLevelResult = 0;
 
     FakeRigctld::Responder responder()
@@ -110,12 +111,11 @@ struct Rig {
             if (command.name == "power2mW") {
                 // "\power2mW <level> <Hz> <mode>": the level's share of the full power.
                 const double share = command.line.split(' ').value(1).toDouble();
-                return fullPowerMw > 0
-                           ? rprt(0, {"Power mW: " + QByteArray::number(qRound(share * fullPowerMw))})
-                           : rprt(-1);
+                return fullPowerMw > 0 ? rprt(0, {"Power mW: " + QByteArray::number(qRound(share * fullPowerMw))})
+                                       : rprt(-1);
             }
             if (command.name == "get_level")
-                return rprt(0, {level});
+                return getLevelResult == 0 ? rprt(0, {level}) : rprt(getLevelResult);
             if (command.name == "set_level")
                 return rprt(setLevelResult);
             if (command.name == "mW2power")
@@ -272,16 +272,15 @@ void tst_RigPowerCommands::answersToASet_data()
         << QByteArray("EX048040;") << QByteArray("EX048040;") << QStringList{"EX048; > EX048040;"} << QStringList();
     QTest::newRow("taken as far as the rig goes")
         << QByteArray("EX048150;") << QByteArray("EX048100;") << QStringList{"EX048; > EX048100;"} << QStringList();
-    QTest::newRow("Kenwood's refusal") << QByteArray("EX048040;") << QByteArray("?;")
-                                       << QStringList{"EX048040; > ?;"}
+    QTest::newRow("Kenwood's refusal") << QByteArray("EX048040;") << QByteArray("?;") << QStringList{"EX048040; > ?;"}
                                        << QStringList{"The rig did not take the power setting \"EX048040;\": it "
                                                       "answered \"?;\""};
     QTest::newRow("Icom's NG frame") << QByteArray("EX048040;") << QByteArray("\xFE\xFE\xE0\x94\xFA\xFD")
                                      << QStringList{QString::fromLatin1("EX048040; > \xFE\xFE\xE0\x94\xFA\xFD")}
                                      << QStringList{"The rig did not take the power setting \"EX048040;\": it "
                                                     "answered \"\\xfe\\xfe\\xe0\\x94\\xfa\\xfd\""};
-    QTest::newRow("no answer at all: the poll tells") << QByteArray("EX048040;") << QByteArray() << QStringList()
-                                                      << QStringList();
+    QTest::newRow("no answer at all: the poll tells")
+        << QByteArray("EX048040;") << QByteArray() << QStringList() << QStringList();
     QTest::newRow("kept above the rig's full power")
         << QByteArray("EX048255;") << QByteArray("EX048255;") << QStringList()
         << QStringList{"The rig's answer \"EX048255;\" to the power query \"EX048;\" says 255 W, more than the "
@@ -358,16 +357,24 @@ void tst_RigPowerCommands::aRefusedReadingIsSaidOnce()
 void tst_RigPowerCommands::hamlibLevels_data()
 {
     QTest::addColumn<QByteArray>("level");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QStringList>("replies");
     QTest::addColumn<QStringList>("boxes");
 
-    QTest::newRow("half") << QByteArray("0.500000") << QStringList{"EX048; > EX048050;"} << QStringList();
-    QTest::newRow("full") << QByteArray("1.000000") << QStringList{"EX048; > EX048100;"} << QStringList();
+    QTest::newRow("half") << QByteArray("0.500000") << 0 << QStringList{"EX048; > EX048050;"} << QStringList();
+    QTest::newRow("full") << QByteArray("1.000000") << 0 << QStringList{"EX048; > EX048100;"} << QStringList();
+    // A rig whose backend cannot read the level at all: nothing can be shown, ever.
+    QTest::newRow("not available")
+        << QByteArray() << -11 << QStringList()
+        << QStringList{"Hamlib cannot read the rig's RF power level: rigctld answered RPRT -11, function not "
+                       "available."};
+    // A silent rig is offline, which the status tells.
+    QTest::newRow("timed out") << QByteArray() << -5 << QStringList() << QStringList();
     QTest::newRow("above full")
-        << QByteArray("1.961000") << QStringList()
+        << QByteArray("1.961000") << 0 << QStringList()
         << QStringList{"Hamlib reads the rig's RF power level as 1.961000, outside its range of 0 to 1: the reading "
                        "for the power query \"EX048;\" is not shown."};
-    QTest::newRow("below 0") << QByteArray("-0.100000") << QStringList()
+    QTest::newRow("below 0") << QByteArray("-0.100000") << 0 << QStringList()
                              << QStringList{"Hamlib reads the rig's RF power level as -0.100000, outside its range of "
                                             "0 to 1: the reading for the power query \"EX048;\" is not shown."};
 }
@@ -375,8 +382,10 @@ void tst_RigPowerCommands::hamlibLevels_data()
 void tst_RigPowerCommands::hamlibLevels()
 {
     QFETCH(QByteArray, level);
+    QFETCH(int, result);
     start(PowerCommands::Hamlib);
     m_rig.level = level;
+    m_rig.getLevelResult = result;
     send({"EX048;"});
     QTEST(replies(*m_replies), "replies");
     QTEST(m_boxes.texts(), "boxes");
@@ -484,9 +493,10 @@ void tst_RigPowerCommands::powerPathOfASettingsFile_data()
     QTest::newRow("IC-7300") << QByteArray("[rig]\nmodel=3073\n") << PowerCommands::Hamlib;
     QTest::newRow("FT-991") << QByteArray("[rig]\nmodel=1035\n") << PowerCommands::Hamlib;
     QTest::newRow("Hamlib's dummy rig") << QByteArray("[rig]\nmodel=1\n") << PowerCommands::Hamlib;
-    QTest::newRow("IC-7300, as written by choice") << QByteArray("[rig]\nmodel=3073\npower=cat\n") << PowerCommands::Cat;
-    QTest::newRow("TS-2000, Hamlib by choice") << QByteArray("[rig]\nmodel=2014\npower=hamlib\n")
-                                               << PowerCommands::Hamlib;
+    QTest::newRow("IC-7300, as written by choice")
+        << QByteArray("[rig]\nmodel=3073\npower=cat\n") << PowerCommands::Cat;
+    QTest::newRow("TS-2000, Hamlib by choice")
+        << QByteArray("[rig]\nmodel=2014\npower=hamlib\n") << PowerCommands::Hamlib;
 }
 
 // The rule the server loads its settings with is the settings window's: as written where the
