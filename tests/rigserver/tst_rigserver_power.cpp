@@ -462,30 +462,33 @@ void tst_RigServerPower::aModelWithoutAPowerKeyGetsTheWindowsPath()
     QVERIFY2(!f.station->log().contains(textInLog), f.station->log().right(400).constData());
 }
 
-// A rig that takes 1.1 s for each answer stays online while its power is set and read: a
-// preset's set and its read-back keep the rig busy 2.2 s between two poll rounds, and their
-// answers count as the rig answering, as the poll's own do.
+// A rig that takes 0.8 s for each answer stays online while its power is set and read: two
+// quick presets (each set with its query behind it, and a read-back query) keep the rig busy
+// 3.2 s between two poll rounds, and those answers count as the rig answering, as the poll's
+// own do.
 void tst_RigServerPower::powerAnswersKeepASlowRigOnline()
 {
     QVERIFY(f.setUp());
-    QVERIFY(f.station->controlOk("slow 1100"));
     f.startServer(f.config(f.station->port));
-    WAIT_ONLINE(f, 30000);
+    WAIT_ONLINE(f, 20000);
+    QVERIFY(f.station->controlOk("slow 800"));
+    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
+    QVERIFY(query(replies, 1));
     bool wentOffline = false;
     QObject watch;
     connect(f.server.get(), &RigControlServer::statusChange, &watch, [this, &wentOffline] {
         if (!f.server->online())
             wentOffline = true;
     });
-    QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
-    QVERIFY(query(replies, 1));
-    for (int preset = 1; preset <= 4; ++preset) {
-        // As the panel sends a preset: the set, and the read-back query behind it.
-        f.rig()->SendRigCommand(bytes("EX04804" + QByteArray::number(preset) + ';'), 9, bytes(";"));
-        QVERIFY(query(replies, 1 + 2 * preset));
+    for (int round = 1; round <= 3; ++round) {
+        for (const QByteArray watts : {"040", "060"}) {
+            f.rig()->SendRigCommand(bytes("EX048" + watts + ';'), 9, bytes(";"));
+            f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1 + 4 * round, 20000);
         QVERIFY2(!wentOffline, qPrintable(f.server->statusText()));
     }
-    QVERIFY(f.station->state().contains("power=044"));
+    QVERIFY(f.station->state().contains("power=060"));
     f.rig()->SetVfoAFreq(14075000); // a click now reaches the rig
     QTRY_VERIFY_WITH_TIMEOUT(f.station->state().contains("freq-a=14075000"), 15000);
     QVERIFY(!wentOffline);
