@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+// How the panel's windows show themselves to assistive technology (AT-SPI through Qt's
+// accessibility interfaces): the interfaces of the clickable labels and the reading bar, and
+// a role for a plain widget that Qt would call a mere "filler" (a window, a dialog, a group).
+
+// Makes Qt ask this program for the interfaces above; the windows call it as they are made
+// (once is enough, and more calls change nothing).
+void installAccessibleFactory();
+
+// The role a plain widget (a window, a dialog, a container) shows; set before anything asks
+// for the widget's interface.
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Name and description, with the change event only when the text really changes (Qt raises
+// one at every call, and a screen reader speaks each).
+void setSpokenName(QWidget* widget, const QString& name);
+void setSpokenDescription(QWidget* widget, const QString& description);
+
+// Tells assistive technology that a control's checked state changed.
+void notifyCheckedChanged(QWidget* widget);
