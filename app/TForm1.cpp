@@ -239,7 +239,7 @@ void TForm1::createButtons()
         button->setGeometry(row.geometry);
         button->setFont(buttonFont);
         if (row.tag != 0) {
-            button->setProperty("Hint", QStringLiteral("PWR")); // carried, never shown
+            button->setProperty("Hint", QStringLiteral("PWR"));          // carried, never shown
             const QByteArray watts = QByteArray(row.caption).chopped(1); // "5W": 5
             button->setAccessibleName(spokenPresetName(watts));
             button->setAccessibleDescription(spokenPresetDescription(watts));

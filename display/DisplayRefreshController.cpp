@@ -49,8 +49,7 @@ ThrottledText* spokenName(ClickableLabel* label)
 }
 
 // Runs a function when the scope ends, also when an exception leaves it.
-template <typename F>
-class AtScopeEnd {
+template <typename F> class AtScopeEnd {
 public:
     explicit AtScopeEnd(F f) : m_f(std::move(f)) {}
     ~AtScopeEnd() { m_f(); }
@@ -72,7 +71,10 @@ DisplayRefreshController::DisplayRefreshController(IOmniRigX& rigServer, const W
     setSpokenName(m_widgets.vfoACaption, spokenVfoCaption(Vfo::A));
     setSpokenName(m_widgets.vfoBCaption, spokenVfoCaption(Vfo::B));
     setSpokenName(m_widgets.splitCaption, QStringLiteral("Split"));
-    speakState();
+    // The first names, before anything has changed: the first change is told at once.
+    m_vfoAName->setAtOnce(spokenVfoReadout({Vfo::A, std::nullopt, false, false, false}));
+    m_vfoBName->setAtOnce(spokenVfoReadout({Vfo::B, std::nullopt, false, false, false}));
+    m_splitName->setAtOnce(spokenSplit(m_split));
 }
 
 void DisplayRefreshController::RigStatusChange(int)

@@ -117,6 +117,20 @@ private:
     ReadingBar* bar() const { return static_cast<ReadingBar*>(widget()); }
 };
 
+std::function<void(QAccessibleEvent*)>& eventWatcher()
+{
+    static std::function<void(QAccessibleEvent*)> watcher;
+    return watcher;
+}
+
+void watch(QWidget* widget, QAccessible::Event type)
+{
+    if (eventWatcher()) {
+        QAccessibleEvent event(widget, type);
+        eventWatcher()(&event);
+    }
+}
+
 QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* object)
 {
     // Asked once per class from the object's own upwards: answered for its own class only.
@@ -148,16 +162,33 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role)
     widget->setProperty(kRoleProperty, int(role));
 }
 
+// Qt raises the change event itself.
 void setSpokenName(QWidget* widget, const QString& name)
 {
-    if (widget->accessibleName() != name)
-        widget->setAccessibleName(name);
+    if (widget->accessibleName() == name)
+        return;
+    widget->setAccessibleName(name);
+    watch(widget, QAccessible::NameChanged);
 }
 
 void setSpokenDescription(QWidget* widget, const QString& description)
 {
-    if (widget->accessibleDescription() != description)
-        widget->setAccessibleDescription(description);
+    if (widget->accessibleDescription() == description)
+        return;
+    widget->setAccessibleDescription(description);
+    watch(widget, QAccessible::DescriptionChanged);
+}
+
+void announce(QAccessibleEvent* event)
+{
+    if (eventWatcher())
+        eventWatcher()(event);
+    QAccessible::updateAccessibility(event);
+}
+
+void watchAccessibleEvents(std::function<void(QAccessibleEvent*)> watcher)
+{
+    eventWatcher() = std::move(watcher);
 }
 
 void notifyCheckedChanged(QWidget* widget)
@@ -165,5 +196,5 @@ void notifyCheckedChanged(QWidget* widget)
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(widget, changed);
-    QAccessible::updateAccessibility(&event);
+    announce(&event);
 }

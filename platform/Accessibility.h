@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // How the panel's windows show themselves to assistive technology (AT-SPI through Qt's
@@ -24,3 +26,10 @@ void setSpokenDescription(QWidget* widget, const QString& description);
 
 // Tells assistive technology that a control's checked state changed.
 void notifyCheckedChanged(QWidget* widget);
+// Hands an event the program raises on to assistive technology.
+void announce(QAccessibleEvent* event);
+
+// Tests: sees every event the program raises (names, descriptions, checked states, values) as
+// it raises it. Qt hands events on only where a platform bridge is active (AT-SPI on a
+// desktop), so on the offscreen platform this is where they can be seen. Empty: none watched.
+void watchAccessibleEvents(std::function<void(QAccessibleEvent*)> watcher);

@@ -1,5 +1,7 @@
 #include "platform/ReadingBar.h"
 
+#include "platform/Accessibility.h"
+
 #include <QAccessible>
 
 ReadingBar::ReadingBar(QWidget* parent) : QProgressBar(parent) {}
@@ -12,7 +14,7 @@ void ReadingBar::setReading(double value, double maximum, const QString& text)
     m_text = text;
     if (valueChanged) {
         QAccessibleValueChangeEvent event(this, value);
-        QAccessible::updateAccessibility(&event);
+        announce(&event);
     }
 }
 

@@ -23,6 +23,14 @@ void ThrottledText::set(const QString& text)
     m_apply(text);
 }
 
+void ThrottledText::setAtOnce(const QString& text)
+{
+    m_timer->setInterval(0);
+    m_haveApplied = true;
+    m_applied = m_latest = text;
+    m_apply(text);
+}
+
 void ThrottledText::intervalEnded()
 {
     if (m_latest == m_applied) {

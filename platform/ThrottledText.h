@@ -19,6 +19,8 @@ public:
     ~ThrottledText() override;
 
     void set(const QString& text);
+    // Hands the text on at once, whatever the interval (the first text, before any change).
+    void setAtOnce(const QString& text);
     // The text last handed on.
     const QString& applied() const { return m_applied; }
 

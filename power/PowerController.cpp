@@ -41,10 +41,9 @@ PowerController::PowerController(IOmniRigX& rigServer, const TRigSettings& rigSe
     : m_rigServer(rigServer), m_rigSettings(rigSettings), m_widgets(widgets)
 {
     // A step presses a preset button, so it runs exactly as the operator's click on it does.
-    m_widgets.powerBar->setSteps([this] { stepPower(int(PowerStep::Up)); },
-                                 QStringLiteral("Sets the power of the next higher preset button"),
-                                 [this] { stepPower(int(PowerStep::Down)); },
-                                 QStringLiteral("Sets the power of the next lower preset button"));
+    m_widgets.powerBar->setSteps(
+        [this] { stepPower(int(PowerStep::Up)); }, QStringLiteral("Sets the power of the next higher preset button"),
+        [this] { stepPower(int(PowerStep::Down)); }, QStringLiteral("Sets the power of the next lower preset button"));
     speakPower();
 }
 

@@ -22,6 +22,6 @@ struct WindowPlacement {
 // (placement included) is left as it was.
 void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& placement);
 
-// Writes all 15 keys in their fixed order (and the colour-blind cue once it is on or in the file), making the file's folder when it is missing;
-// raises FileWriteError "Unable to write to <path>" and then leaves the old file as it was.
+// Writes all 15 keys in their fixed order (and the colour-blind cue once it is on or in the file), making the file's
+// folder when it is missing; raises FileWriteError "Unable to write to <path>" and then leaves the old file as it was.
 void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement);

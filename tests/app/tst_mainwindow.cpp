@@ -293,9 +293,9 @@ void TestMainWindow::popupMenuHasItsItems()
     QStringList texts;
     for (QAction* action : actions)
         texts << (action->isSeparator() ? "-" : action->text() + ' ' + action->shortcut().toString());
-    const QStringList expected = {"Always on top ",    "Rig server settings ", "Settings ",         "-",
-                                  "Receive on VFO A Alt+A", "Receive on VFO B Alt+B", "Split off Alt+S",
-                                  "Colour-blind cue ", "-",                  "Exit "};
+    const QStringList expected = {
+        "Always on top ",         "Rig server settings ", "Settings ",         "-", "Receive on VFO A Alt+A",
+        "Receive on VFO B Alt+B", "Split off Alt+S",      "Colour-blind cue ", "-", "Exit "};
     QCOMPARE(texts, expected);
     QCOMPARE(actions[0], menuItem(form, "OnTop1"));
     QVERIFY(menuItem(form, "ColourCue1")->isCheckable());
