@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kRoleProperty = "kestruneAccessibleRole";
-
 // A clickable label: a readout, a caption or an indicator that acts as a button. Its role
 // and checked state are the label's; its one action, "Press", does what a click does.
 class ClickableLabelAccessible : public QAccessibleWidget {
@@ -140,7 +138,7 @@ QAccessibleInterface* panelAccessibleFactory(const QString& className, QObject* 
         return new ClickableLabelAccessible(label);
     if (auto* bar = qobject_cast<ReadingBar*>(object))
         return new ReadingBarAccessible(bar);
-    const QVariant role = object->property(kRoleProperty);
+    const QVariant role = object->property(kAccessibleRoleProperty);
     if (role.isValid())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
     return nullptr;
@@ -155,11 +153,6 @@ void installAccessibleFactory()
         return;
     installed = true;
     QAccessible::installFactory(panelAccessibleFactory);
-}
-
-void setAccessibleRole(QWidget* widget, QAccessible::Role role)
-{
-    widget->setProperty(kRoleProperty, int(role));
 }
 
 // Qt raises the change event itself.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AccessibleRole.h"
+
 #include <QAccessible>
 #include <QString>
 
@@ -14,10 +16,6 @@ class QWidget;
 // Makes Qt ask this program for the interfaces above; the windows call it as they are made
 // (once is enough, and more calls change nothing).
 void installAccessibleFactory();
-
-// The role a plain widget (a window, a dialog, a container) shows; set before anything asks
-// for the widget's interface.
-void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Name and description, with the change event only when the text really changes (Qt raises
 // one at every call, and a screen reader speaks each).

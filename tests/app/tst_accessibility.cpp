@@ -88,7 +88,8 @@ void showSplitOnA(FormFixture& f)
 
 void reportPower(FormFixture& f, const QByteArray& watts)
 {
-    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes("EX048;"), ByteArrayVariant::fromBytes("EX048" + watts + ";"));
+    f.server->raiseCustomReply(1, ByteArrayVariant::fromBytes("EX048;"),
+                               ByteArrayVariant::fromBytes("EX048" + watts + ";"));
 }
 
 const QByteArray kExamplePresets = "[PowerButtons]\nPButton1=5\nPButton2=10\nPButton3=20\nPButton4=40\n"
@@ -166,20 +167,21 @@ void TestAccessibility::controlsSpeakWhatTheyShow_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("keys");
     const QStringList press{QAccessibleActionInterface::pressAction()};
-    QTest::newRow("VFO A readout") << "Label2" << int(QAccessible::StaticText) << "VFO A, receiving, 14 074.00 kilohertz"
+    QTest::newRow("VFO A readout") << "Label2" << int(QAccessible::StaticText)
+                                   << "VFO A, receiving, 14 074.00 kilohertz"
                                    << "Makes VFO A the receiving VFO" << press << "Alt+A";
     QTest::newRow("VFO B readout") << "Label6" << int(QAccessible::StaticText)
                                    << "VFO B, 14 075.50 kilohertz, differs from VFO A"
                                    << "Makes VFO B the receiving VFO" << press << "Alt+B";
-    QTest::newRow("VFO-A") << "Label3" << int(QAccessible::RadioButton) << "VFO A" << "Makes VFO A the receiving VFO"
-                           << press << "Alt+A";
-    QTest::newRow("VFO-B") << "Label8" << int(QAccessible::RadioButton) << "VFO B" << "Makes VFO B the receiving VFO"
-                           << press << "Alt+B";
-    QTest::newRow("SPLIT") << "Label1" << int(QAccessible::CheckBox) << "Split" << "Turns split off" << press
-                           << "Alt+S";
+    QTest::newRow("VFO-A") << "Label3" << int(QAccessible::RadioButton) << "VFO A"
+                           << "Makes VFO A the receiving VFO" << press << "Alt+A";
+    QTest::newRow("VFO-B") << "Label8" << int(QAccessible::RadioButton) << "VFO B"
+                           << "Makes VFO B the receiving VFO" << press << "Alt+B";
+    QTest::newRow("SPLIT") << "Label1" << int(QAccessible::CheckBox) << "Split"
+                           << "Turns split off" << press << "Alt+S";
     QTest::newRow("offset") << "Label7" << int(QAccessible::StaticText)
-                            << "Split on, transmitting on VFO B, 1.5 kilohertz up" << "Turns split off" << press
-                            << "Alt+S";
+                            << "Split on, transmitting on VFO B, 1.5 kilohertz up"
+                            << "Turns split off" << press << "Alt+S";
     QTest::newRow("power preset") << "Button1" << int(QAccessible::Button) << "100 watts"
                                   << "Sets the transmit power to 100 watts" << QStringList() << "";
     QTest::newRow("step") << "Button9" << int(QAccessible::Button) << "Down 100 hertz"
@@ -320,12 +322,18 @@ void TestAccessibility::labelActionsDoWhatAClickDoes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("write");
-    QTest::newRow("VFO-A") << "Label3" << "write VfoState 2048";
-    QTest::newRow("VFO A readout") << "Label2" << "write VfoState 2048";
-    QTest::newRow("VFO-B") << "Label8" << "write VfoState 4096";
-    QTest::newRow("VFO B readout") << "Label6" << "write VfoState 4096";
-    QTest::newRow("SPLIT") << "Label1" << "write SplitState 65536";
-    QTest::newRow("offset") << "Label7" << "write SplitState 65536";
+    QTest::newRow("VFO-A") << "Label3"
+                           << "write VfoState 2048";
+    QTest::newRow("VFO A readout") << "Label2"
+                                   << "write VfoState 2048";
+    QTest::newRow("VFO-B") << "Label8"
+                           << "write VfoState 4096";
+    QTest::newRow("VFO B readout") << "Label6"
+                                   << "write VfoState 4096";
+    QTest::newRow("SPLIT") << "Label1"
+                           << "write SplitState 65536";
+    QTest::newRow("offset") << "Label7"
+                            << "write SplitState 65536";
 }
 
 void TestAccessibility::labelActionsDoWhatAClickDoes()
@@ -351,9 +359,12 @@ void TestAccessibility::keysDoWhatAClickDoes_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("menuItem");
-    QTest::newRow("Alt+A") << int(Qt::Key_A) << "Label3" << "VfoA1";
-    QTest::newRow("Alt+B") << int(Qt::Key_B) << "Label8" << "VfoB1";
-    QTest::newRow("Alt+S") << int(Qt::Key_S) << "Label1" << "SplitOff1";
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << "Label3"
+                           << "VfoA1";
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << "Label8"
+                           << "VfoB1";
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << "Label1"
+                           << "SplitOff1";
 }
 
 void TestAccessibility::keysDoWhatAClickDoes()

@@ -55,12 +55,13 @@ void TestSpokenText::vfoReadout_data()
     const int b = int(Vfo::B);
     QTest::newRow("A receiving") << a << qint64(14074000) << true << false << false
                                  << "VFO A, receiving, 14 074.00 kilohertz";
-    QTest::newRow("A not receiving") << a << qint64(14074000) << false << false << false << "VFO A, 14 074.00 kilohertz";
+    QTest::newRow("A not receiving") << a << qint64(14074000) << false << false << false
+                                     << "VFO A, 14 074.00 kilohertz";
     QTest::newRow("B equal") << b << qint64(14074000) << false << false << false << "VFO B, 14 074.00 kilohertz";
     QTest::newRow("B differs by 5 Hz") << b << qint64(14074005) << false << true << false
                                        << "VFO B, 14 074.00 kilohertz, differs from VFO A";
-    QTest::newRow("B receiving, differs") << b << qint64(7074000) << true << true << false
-                                          << "VFO B, receiving, 7 074.00 kilohertz, differs from VFO A";
+    QTest::newRow("B receiving, differs")
+        << b << qint64(7074000) << true << true << false << "VFO B, receiving, 7 074.00 kilohertz, differs from VFO A";
     QTest::newRow("A never differs") << a << qint64(14074000) << false << true << false << "VFO A, 14 074.00 kilohertz";
     QTest::newRow("out of range") << a << qint64(3000000000) << true << false << true
                                   << "VFO A, receiving, 3 000 000.00 kilohertz, out of range";
