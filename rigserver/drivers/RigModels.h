@@ -35,7 +35,7 @@ bool takesPowerCommandsAsWritten(int hamlibModel);
 // rig takes them so, otherwise through Hamlib's RF power level (the settings window's choice).
 RigServerConfig::PowerCommands powerCommandsFor(int hamlibModel);
 
-// The binary CAT protocol the rig speaks ("Icom's CI-V"), into which no text command may go;
+// The binary CAT protocol the rig speaks ("Icom's binary CI-V"), into which no text command may go;
 // empty for a rig that takes text.
 QString binaryCat(int hamlibModel);
 
