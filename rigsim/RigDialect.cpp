@@ -19,7 +19,7 @@ template <typename Dialect> std::unique_ptr<RigDialect> makeDialect(SimulatedRig
 }
 
 const RigEntry rigs[] = {
-    {"ts2000", Quirk::UnclampedPower, makeDialect<Ts2000Dialect>},
+    {"ts2000", Quirk::UnclampedPower | Quirk::InfoShowsTransmitVfo, makeDialect<Ts2000Dialect>},
     {"ts890s", Quirk::UnclampedPower, makeDialect<Ts890sDialect>},
     {"ic7300", Quirk::NoUsbEcho | Quirk::No25And26, makeDialect<Ic7300Dialect>},
     {"ft991a", Quirk::NoOiNoVs | Quirk::UnclampedPower, makeDialect<Ft991aDialect>},

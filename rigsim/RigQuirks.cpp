@@ -11,6 +11,7 @@ constexpr QuirkName quirkNames[] = {
     {Quirk::No25And26, "no-25-26"},
     {Quirk::NoOiNoVs, "no-oi-vs"},
     {Quirk::UnclampedPower, "pc-unclamped"},
+    {Quirk::InfoShowsTransmitVfo, "if-shows-tx"},
 };
 
 } // namespace

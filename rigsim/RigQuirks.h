@@ -20,6 +20,10 @@ enum class Quirk : unsigned {
     // The output power command PC stores any three digits and reads them back as sent, where
     // the rig's own range would clamp or refuse them ("PC255;" reads back "PC255;").
     UnclampedPower = 0x8,
+    // A Kenwood whose info answer (IF), while it transmits in split, carries the transmitting
+    // VFO: its frequency and mode, and its letter in the VFO column (as Hamlib's Kenwood
+    // backend expects of the TS-2000 and its kin).
+    InfoShowsTransmitVfo = 0x10,
 };
 Q_DECLARE_FLAGS(Quirks, Quirk)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Quirks)

@@ -9,13 +9,15 @@ Ts2000Dialect::Ts2000Dialect(SimulatedRig& rig, Quirks quirks, QByteArray identi
 
 QByteArray Ts2000Dialect::infoReply() const
 {
-    return infoReply("+0000", char('0' + m_rig.rxVfo()), char('0' + m_rig.mode()));
+    const bool showsTransmitVfo = has(Quirk::InfoShowsTransmitVfo) && m_rig.split() && m_rig.transmitting();
+    const SimulatedRig::Vfo vfo = showsTransmitVfo ? m_rig.txVfo() : m_rig.rxVfo();
+    return infoReply(vfo, "+0000", char('0' + vfo), char('0' + m_rig.modeOf(vfo)));
 }
 
-QByteArray Ts2000Dialect::infoReply(const QByteArray& ritOffset, char function, char mode) const
+QByteArray Ts2000Dialect::infoReply(SimulatedRig::Vfo vfo, const QByteArray& ritOffset, char function, char mode) const
 {
     QByteArray reply = "IF";
-    reply += zeroPadded(m_rig.freqHz(m_rig.rxVfo()), 11);
+    reply += zeroPadded(m_rig.freqHz(vfo), 11);
     reply += "     ";                          // frequency step (blank on this rig)
     reply += ritOffset;                        // RIT/XIT offset
     reply += "0";                              // RIT off
@@ -24,7 +26,7 @@ QByteArray Ts2000Dialect::infoReply(const QByteArray& ritOffset, char function, 
     reply += "00";                             // memory channel
     reply += m_rig.transmitting() ? "1" : "0"; // transmitting or receiving
     reply += mode;                             // operating mode
-    reply += function;                         // function: the receive VFO
+    reply += function;                         // function: the VFO in use
     reply += "0";                              // scan off
     reply += m_rig.split() ? "1" : "0";        // split
     reply += "0";                              // tone off

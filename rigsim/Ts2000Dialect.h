@@ -7,7 +7,8 @@
 // VFO, as the rig does; the info answer (IF) carries the receiving VFO's frequency and mode,
 // which VFO receives, whether the transmitter is keyed and split. The transmitter's power is
 // read and set both by the power menu item (EX048) and by the output power command (PC). TX
-// and RX key and unkey the transmitter.
+// and RX key and unkey the transmitter. With the quirk InfoShowsTransmitVfo the info answer
+// carries the transmitting VFO while the rig transmits in split.
 class Ts2000Dialect : public TextDialect {
 public:
     // The transmitter's range as "PC" sets it, in watts. A "PC" value outside it sets the
@@ -26,9 +27,9 @@ protected:
 
     QByteArray answer(const QByteArray& name, const QByteArray& params) override;
 
-    // The IF answer's layout: ritOffset is the 5 characters of the RIT/XIT offset, function the
-    // VFO column (column 30), mode the mode column (29).
-    QByteArray infoReply(const QByteArray& ritOffset, char function, char mode) const;
+    // The IF answer's layout: the VFO whose frequency it carries, ritOffset the 5 characters of
+    // the RIT/XIT offset, function the VFO column (column 30), mode the mode column (29).
+    QByteArray infoReply(SimulatedRig::Vfo vfo, const QByteArray& ritOffset, char function, char mode) const;
     QByteArray answerFrequency(const QByteArray& name, const QByteArray& params);
     QByteArray answerVfo(const QByteArray& name, const QByteArray& params);
     QByteArray answerTransmit(const QByteArray& name, const QByteArray& params);

@@ -9,10 +9,10 @@ struct ModeCharacter {
 };
 // PSK (A) and PSK-R (B) are not simulated.
 constexpr ModeCharacter modeCharacters[] = {
-    {'1', SimulatedRig::Lsb, false}, {'2', SimulatedRig::Usb, false},        {'3', SimulatedRig::Cw, false},
-    {'4', SimulatedRig::Fm, false},  {'5', SimulatedRig::Am, false},         {'6', SimulatedRig::Fsk, false},
+    {'1', SimulatedRig::Lsb, false},       {'2', SimulatedRig::Usb, false},        {'3', SimulatedRig::Cw, false},
+    {'4', SimulatedRig::Fm, false},        {'5', SimulatedRig::Am, false},         {'6', SimulatedRig::Fsk, false},
     {'7', SimulatedRig::CwReverse, false}, {'9', SimulatedRig::FskReverse, false}, {'C', SimulatedRig::Lsb, true},
-    {'D', SimulatedRig::Usb, true},  {'E', SimulatedRig::Fm, true},          {'F', SimulatedRig::Am, true},
+    {'D', SimulatedRig::Usb, true},        {'E', SimulatedRig::Fm, true},          {'F', SimulatedRig::Am, true},
 };
 
 } // namespace
@@ -48,7 +48,7 @@ char Ts890sDialect::modeCharacterOf(SimulatedRig::Vfo vfo) const
 
 QByteArray Ts890sDialect::infoReply() const
 {
-    return Ts2000Dialect::infoReply(" 0000", '0', modeCharacterOf(m_rig.rxVfo()));
+    return Ts2000Dialect::infoReply(m_rig.rxVfo(), " 0000", '0', modeCharacterOf(m_rig.rxVfo()));
 }
 
 QByteArray Ts890sDialect::answer(const QByteArray& name, const QByteArray& params)

@@ -21,6 +21,8 @@
 //                   pc-unclamped  (ts2000, ts890s, ft991a) PC keeps any three digits it is
 //                                 sent ("PC255;" reads back 255) instead of clamping or
 //                                 refusing them
+//                   if-shows-tx   (ts2000) while transmitting in split, IF carries the
+//                                 transmitting VFO (frequency, mode, VFO column)
 //   --log FILE      append every command received to FILE, one per line, flushed at once:
 //                   text commands as received (with their ';'), CI-V frames in hex
 //   --silent        answer nothing
@@ -125,7 +127,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption quirkOption(
         QStringLiteral("quirk"),
         QStringLiteral("A way the rig answers differently, repeatable: no-echo, no-25-26 (ic7300), no-oi-vs "
-                       "(ft991a), pc-unclamped (ts2000, ts890s, ft991a)."),
+                       "(ft991a), pc-unclamped (ts2000, ts890s, ft991a), if-shows-tx (ts2000)."),
         QStringLiteral("name"));
     const QCommandLineOption logOption(
         QStringLiteral("log"),

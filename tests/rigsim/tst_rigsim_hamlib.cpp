@@ -379,6 +379,12 @@ void TestRigsimHamlib::rigctldOnEachRig_data()
                      "1",    "VFOB",     "RPRT -9",  "LSB", "*", "14076000"}
             << QByteArray("freq-a=14076000 freq-b=14074000 rx=a tx=b mode-a=2 mode-b=1 power=050 data-a=0 data-b=0 "
                           "ptt=0 echo=1");
+        // Keyed in split, the IF answer carries VFO B: Hamlib takes that for transmitting and
+        // still names VFO A the receiving one.
+        *row("ts2000", {"if-shows-tx"}, "keyed in split")
+            << Lines{"!tx b", "!ptt on", "v", "s{v}", "f{v}"} << Lines{"VFOA", "1", "VFOB", "14074000"}
+            << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 "
+                          "ptt=1 echo=1");
         // Hamlib learns the power range by setting 000 and 255: kept as sent, 255 is full power.
         *row("ts2000", {"pc-unclamped"}, "RF power") << Lines{"L{v} RFPOWER 0.25", "l{v} RFPOWER"} << Lines{"0.630000"}
                                                      << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 "

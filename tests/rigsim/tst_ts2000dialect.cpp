@@ -234,6 +234,23 @@ void TestTs2000Dialect::frontPanelAndQuirks_data()
     QTest::newRow("FR after the panel chose B") << Lines{} << Lines{"press a/b"} << Lines{"FR0;"} << QByteArray("FT;")
                                                 << QByteArray("FT0;") << QByteArray("rx=a tx=a");
 
+    // Transmitting in split on A, the info answer shows VFO B (frequency, mode, VFO column).
+    const Lines showsTx = {"if-shows-tx"};
+    QTest::newRow("IF shows the transmitting VFO")
+        << showsTx << Lines{"tx b", "mode-b 3"} << Lines{"TX;"} << QByteArray("IF;")
+        << QByteArray("IF00014076000     +000000000131010000;") << QByteArray("rx=a tx=b");
+    QTest::newRow("IF shows the transmitting VFO A")
+        << showsTx << Lines{"rx b", "tx a"} << Lines{"TX1;"} << QByteArray("IF;")
+        << QByteArray("IF00014074000     +000000000120010000;") << QByteArray("rx=b tx=a");
+    QTest::newRow("FR still names the receiving VFO")
+        << showsTx << Lines{"tx b", "ptt on"} << Lines{} << QByteArray("FR;") << QByteArray("FR0;") << QByteArray();
+    QTest::newRow("IF back on the receiving VFO")
+        << showsTx << Lines{"tx b"} << Lines{"TX;", "RX;"} << QByteArray("IF;")
+        << QByteArray("IF00014074000     +000000000020010000;") << QByteArray();
+    QTest::newRow("IF while transmitting simplex")
+        << showsTx << Lines{"rx b", "tx b"} << Lines{"TX;"} << QByteArray("IF;")
+        << QByteArray("IF00014076000     +000000000121000000;") << QByteArray();
+
     QTest::newRow("unclamped: PC255 kept") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC255;"} << QByteArray("PC;")
                                            << QByteArray("PC255;") << QByteArray("power=255");
     QTest::newRow("unclamped: seen by the menu") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC255;"}

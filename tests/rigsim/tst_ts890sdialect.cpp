@@ -43,8 +43,7 @@ void TestTs890sDialect::answers_data()
     *row("receive VFO") << Lines{} << Lines{} << QByteArray("FR;") << QByteArray("FR0;") << QByteArray();
     *row("split") << Lines{} << Lines{} << QByteArray("TB;") << QByteArray("TB0;") << QByteArray();
     *row("mode") << Lines{} << Lines{} << QByteArray("MD;") << QByteArray("MD2;") << QByteArray();
-    *row("VFO A at once") << Lines{} << Lines{} << QByteArray("SF0;") << QByteArray("SF0000140740002;")
-                          << QByteArray();
+    *row("VFO A at once") << Lines{} << Lines{} << QByteArray("SF0;") << QByteArray("SF0000140740002;") << QByteArray();
     *row("output power") << Lines{} << Lines{} << QByteArray("PC;") << QByteArray("PC050;") << QByteArray();
 
     // What Hamlib's backend sends, and what the rig then holds.
@@ -69,8 +68,8 @@ void TestTs890sDialect::answers_data()
                               << QByteArray("mode-a=1 mode-b=2 power=050 data-a=1");
     *row("AM-D") << Lines{} << Lines{"MDF;"} << QByteArray("MD;") << QByteArray("MDF;")
                  << QByteArray("mode-a=5 mode-b=2 power=050 data-a=1");
-    *row("mode of the receiving VFO B") << Lines{} << Lines{"FR1;", "MD3;"} << QByteArray("OM0;")
-                                        << QByteArray("OM03;") << QByteArray("mode-a=2 mode-b=3");
+    *row("mode of the receiving VFO B") << Lines{} << Lines{"FR1;", "MD3;"} << QByteArray("OM0;") << QByteArray("OM03;")
+                                        << QByteArray("mode-a=2 mode-b=3");
     *row("the other VFO's mode") << Lines{} << Lines{"FR1;", "MDE;"} << QByteArray("OM1;") << QByteArray("OM12;")
                                  << QByteArray("mode-a=2 mode-b=4 power=050 data-a=0 data-b=1");
     *row("VFO B at once") << Lines{} << Lines{"SF100007074000D;"} << QByteArray("SF1;")
@@ -85,8 +84,8 @@ void TestTs890sDialect::answers_data()
     // The operator at the front panel, and the rig's own commands for its keys.
     *row("VFO B chosen on the panel") << Lines{"press a/b"} << Lines{} << QByteArray("FR;") << QByteArray("FR1;")
                                       << QByteArray("rx=b tx=b");
-    *row("info after A/B") << Lines{"press a/b"} << Lines{} << QByteArray("IF;")
-                           << info("00014076000", '0', '2', '0') << QByteArray();
+    *row("info after A/B") << Lines{"press a/b"} << Lines{} << QByteArray("IF;") << info("00014076000", '0', '2', '0')
+                           << QByteArray();
     *row("A/B in split swaps the VFOs' roles")
         << Lines{"tx b", "press a/b"} << Lines{} << QByteArray("FT;") << QByteArray("FT0;") << QByteArray("rx=b tx=a");
     *row("A/B by CAT") << Lines{} << Lines{"EC;"} << QByteArray("FR;") << QByteArray("FR1;") << QByteArray("rx=b tx=b");
