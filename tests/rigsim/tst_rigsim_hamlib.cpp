@@ -235,6 +235,9 @@ void TestRigsimHamlib::rigctldOnEachRig_data()
         // 255 on the IC-7300 (50 W is level 128).
         const bool icom = rig == "ic7300";
         for (const bool vfoMode : {false, true}) {
+            // VFO mode is rigctld's own, the same for every Kenwood backend: the TS-2000 has it.
+            if (rig == "ts890s" && vfoMode)
+                continue;
             const auto row = [&](const char* name) {
                 return &(QTest::addRow("%s%s %s", rig.constData(), vfoMode ? " -o" : "", name)
                          << rig << QStringList() << vfoMode);
