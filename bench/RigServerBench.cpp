@@ -9,11 +9,12 @@
 // Headless: no QApplication.
 // Usage: rigserver-bench <path of kestrune-rigsim> [--rig ts2000|ic7300|ft991a]
 //        rigserver-bench <path of kestrune-rigsim> ends   (only the process ends)
-// (--rig: the simulated rig's dialect, behind Hamlib's model 2014, 3073 or 1035; default ts2000)
+// (--rig: the simulated rig's dialect, behind the Hamlib model it stands in for; default ts2000)
 #include "riglink/RigStates.h"
-#include "rigserver/RigPoller.h"
-#include "rigserver/RigProcesses.h"
-#include "rigserver/RigctldServer.h"
+#include "rigserver/connection/RigProcesses.h"
+#include "rigserver/drivers/RigModels.h"
+#include "rigserver/server/RigPoller.h"
+#include "rigserver/server/RigctldServer.h"
 #include "support/DelayingProxy.h"
 
 #include <QCoreApplication>
@@ -208,8 +209,8 @@ int main(int argc, char* argv[])
     }
     const QString rig =
         arguments.size() == 4 && arguments[2] == QStringLiteral("--rig") ? arguments[3] : QStringLiteral("ts2000");
-    const int model = rig == QStringLiteral("ic7300") ? 3073 : rig == QStringLiteral("ft991a") ? 1035 : 2014;
-    if ((arguments.size() != 2 && arguments.size() != 4) || (model == 2014 && rig != QStringLiteral("ts2000"))) {
+    const int model = RigModels::modelSimulatedBy(rig);
+    if ((arguments.size() != 2 && arguments.size() != 4) || model == 0) {
         std::fprintf(stderr, "usage: rigserver-bench <kestrune-rigsim> [--rig ts2000|ic7300|ft991a | ends]\n");
         return 2;
     }
@@ -266,7 +267,7 @@ int main(int argc, char* argv[])
     measureFreq("frequency", 30);
     // The receiving VFO alternates (split on and off with it: the transmit VFO stays A).
     // Hamlib's IC-7300 backend cannot read it: the VFO is the one last selected by the server.
-    if (model != 3073)
+    if (rig != QStringLiteral("ic7300"))
         print("VFO", measure(
                          *server, 20, interval, [](int i) { return QByteArray(i % 2 == 0 ? "rx b" : "rx a"); },
                          [&](int i) {

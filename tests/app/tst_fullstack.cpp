@@ -1,5 +1,6 @@
 // The panel in this process on the real rig server, rigctld and the simulated rig: what the
 // operator sees and what reaches the rig when they click.
+#include "app/RigServerFactory.h"
 #include "app/TForm1.h"
 #include "fakes/FormFixture.h"
 #include "fakes/RecordingBoxes.h"
@@ -9,7 +10,6 @@
 #include "platform/Timer.h"
 #include "power/PowerController.h"
 #include "riglink/TOmniRigX.h"
-#include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
 #include "support/RigStation.h"

@@ -2,12 +2,12 @@
 // Hamlib's RF power level, on Hamlib's dummy rig behind a rigctld the server starts itself:
 // the operator's clicks on the power presets move the rig, and the bar shows the power read
 // back, with the panel's default power command settings.
+#include "app/RigServerFactory.h"
 #include "app/TForm1.h"
 #include "fakes/FormFixture.h"
 #include "fakes/RecordingBoxes.h"
 #include "platform/ProgramState.h"
 #include "power/PowerController.h"
-#include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "support/RigStation.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,7 @@
 // The panel in this process on each simulated rig (TS-2000, IC-7300, FT-991A) behind the
 // rigctld the panel starts itself, with the panel's default settings: what the operator sees
 // and what reaches the rig when they click, on every CAT dialect.
+#include "app/RigServerFactory.h"
 #include "app/TForm1.h"
 #include "fakes/FormFixture.h"
 #include "fakes/RecordingBoxes.h"
@@ -9,7 +10,6 @@
 #include "power/PowerController.h"
 #include "riglink/RigStates.h"
 #include "riglink/TOmniRigX.h"
-#include "rigserver/RigServerDialog.h"
 #include "settings/RigSettings.h"
 #include "support/RigStation.h"
 #include "support/TestFiles.h"

@@ -4,8 +4,8 @@
 // - finish each request at most once, in the order the requests were sent;
 // - account for every request: finished or still pending;
 // - give the same replies whether the bytes come at once or split at any points.
-#include "rigserver/RigctldCommand.h"
-#include "rigserver/RigctldReplyParser.h"
+#include "rigserver/protocol/RigctldCommand.h"
+#include "rigserver/protocol/RigctldReplyParser.h"
 
 #include <QByteArray>
 #include <QList>

@@ -26,7 +26,7 @@ void TestLogCategories::namesAndDefaults_data()
 {
     QTest::addColumn<CategoryFunction>("category");
     QTest::addColumn<QString>("name");
-    QTest::newRow("rig link") << CategoryFunction(&lcRigLink) << QStringLiteral("kestrune.riglink");
+    QTest::newRow("rig link") << CategoryFunction(&lcRigctld) << QStringLiteral("kestrune.rigctld");
     QTest::newRow("power") << CategoryFunction(&lcPower) << QStringLiteral("kestrune.power");
     QTest::newRow("settings") << CategoryFunction(&lcSettings) << QStringLiteral("kestrune.settings");
 }

@@ -5,9 +5,9 @@
 // settings file, and a watch on the event loop (it must keep turning).
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
-#include "rigserver/RigProcesses.h"
-#include "rigserver/RigctldServer.h"
-#include "rigserver/RigctldTrace.h"
+#include "rigserver/connection/RigProcesses.h"
+#include "rigserver/connection/RigctldTrace.h"
+#include "rigserver/server/RigctldServer.h"
 #include "support/RigStation.h"
 
 #include <QElapsedTimer>

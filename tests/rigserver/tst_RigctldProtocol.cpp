@@ -1,18 +1,19 @@
 #include "riglink/RigError.h"
 #include "riglink/RigStates.h"
-#include "rigserver/Ft991CatDriver.h"
-#include "rigserver/KenwoodCat.h"
-#include "rigserver/RfPowerCommand.h"
-#include "rigserver/RigCache.h"
-#include "rigserver/RigModelList.h"
-#include "rigserver/RigPowerCaps.h"
-#include "rigserver/RigServerConfig.h"
-#include "rigserver/RigSnapshot.h"
-#include "rigserver/RigStateMapping.h"
-#include "rigserver/RigctldCommand.h"
-#include "rigserver/RigctldDiagnosis.h"
-#include "rigserver/RigctldReplyParser.h"
-#include "rigserver/SerialDevices.h"
+#include "rigserver/connection/SerialDevices.h"
+#include "rigserver/drivers/Ft991CatDriver.h"
+#include "rigserver/drivers/KenwoodCat.h"
+#include "rigserver/drivers/RigModels.h"
+#include "rigserver/power/RfPowerCommand.h"
+#include "rigserver/protocol/RigCache.h"
+#include "rigserver/protocol/RigModelList.h"
+#include "rigserver/protocol/RigPowerCaps.h"
+#include "rigserver/protocol/RigServerConfig.h"
+#include "rigserver/protocol/RigSnapshot.h"
+#include "rigserver/protocol/RigStateMapping.h"
+#include "rigserver/protocol/RigctldCommand.h"
+#include "rigserver/protocol/RigctldDiagnosis.h"
+#include "rigserver/protocol/RigctldReplyParser.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,6 +117,8 @@ private slots:
     void kenwoodInfo_data();
     void kenwoodInfo();
     void kenwoodCommands();
+    void rigModelTable_data();
+    void rigModelTable();
     void kenwoodModes_data();
     void kenwoodModes();
     void cache_data();
@@ -526,7 +529,8 @@ void tst_RigctldProtocol::configDefaults()
     QString problem = QStringLiteral("unset");
     QCOMPARE(RigServerConfig::load(dir.filePath(QStringLiteral("missing.ini")), &problem), RigServerConfig());
     QCOMPARE(problem, QString());
-    QVERIFY(RigServerConfig().usesSimulatedRig());
+    const RigServerConfig defaults;
+    QCOMPARE(RigModels::simulatedRig(defaults.rigModel, defaults.device), QStringLiteral("ts2000"));
 
     const QString path = dir.filePath(QStringLiteral("odd.ini"));
     QFile file(path);
@@ -1014,13 +1018,41 @@ void tst_RigctldProtocol::kenwoodInfo()
     QTEST(info->split, "split");
 }
 
+void tst_RigctldProtocol::rigModelTable_data()
+{
+    using RigModels::Driver;
+    QTest::addColumn<int>("model");
+    QTest::addColumn<Driver>("driver");
+    QTest::addColumn<QString>("simulatedRig"); // with no device
+    QTest::addColumn<bool>("powerAsWritten");
+    QTest::addColumn<bool>("networkRig");
+    QTest::newRow("TS-2000") << 2014 << Driver::KenwoodCat << "ts2000" << true << false;
+    QTest::newRow("first Kenwood") << 2001 << Driver::KenwoodCat << "" << true << false;
+    QTest::newRow("last Kenwood") << 2999 << Driver::KenwoodCat << "" << true << false;
+    QTest::newRow("2000, no model") << 2000 << Driver::HamlibCommands << "" << false << false;
+    QTest::newRow("IC-7300") << 3073 << Driver::HamlibCommands << "ic7300" << false << false;
+    QTest::newRow("FT-991") << 1035 << Driver::Ft991Cat << "ft991a" << false << false;
+    QTest::newRow("dummy") << 1 << Driver::HamlibCommands << "" << false << false;
+    QTest::newRow("network rig") << 2 << Driver::HamlibCommands << "" << false << true;
+}
+
+void tst_RigctldProtocol::rigModelTable()
+{
+    QFETCH(int, model);
+    QTEST(RigModels::driverOf(model), "driver");
+    QTEST(RigModels::simulatedRig(model, QString()), "simulatedRig");
+    QCOMPARE(RigModels::simulatedRig(model, QStringLiteral("/dev/ttyUSB0")), QString());
+    QTEST(RigModels::takesPowerCommandsAsWritten(model), "powerAsWritten");
+    QTEST(RigModels::isNetworkRig(model), "networkRig");
+    const QString simulated = RigModels::simulatedRig(model, QString());
+    if (!simulated.isEmpty())
+        QCOMPARE(RigModels::modelSimulatedBy(simulated), model);
+    QCOMPARE(RigModels::modelSimulatedBy(QStringLiteral("ts590")), 0);
+}
+
 void tst_RigctldProtocol::kenwoodCommands()
 {
     using namespace KenwoodCat;
-    QVERIFY(isKenwoodBackend(2014));
-    QVERIFY(!isKenwoodBackend(1));
-    QVERIFY(!isKenwoodBackend(1035)); // a Yaesu
-    QVERIFY(!isKenwoodBackend(2000)); // not a model
     QCOMPARE(readFreq(Vfo::B), QByteArray("FB;"));
     QCOMPARE(parseFreq(Vfo::B, "FB00014076000;"), std::optional<std::int64_t>(14076000));
     QCOMPARE(parseFreq(Vfo::A, "FB00014076000;"), std::nullopt);

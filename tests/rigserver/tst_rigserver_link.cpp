@@ -4,8 +4,8 @@
 // why it is offline, and a rigctld found running in VFO mode.
 #include "ServerFixture.h"
 #include "platform/LogCategories.h"
-#include "rigserver/RigctldDiagnosis.h"
-#include "rigserver/RigctldLink.h"
+#include "rigserver/connection/RigctldConnection.h"
+#include "rigserver/protocol/RigctldDiagnosis.h"
 #include "support/LogCapture.h"
 
 #include <QFile>
@@ -182,7 +182,7 @@ void tst_RigServerLink::commandHeldPastConnectingIsLogged()
     QVERIFY(f.server->connecting());
     f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
     QTRY_VERIFY_WITH_TIMEOUT(!f.server->connecting(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.riglink", QtWarningMsg,
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.rigctld", QtWarningMsg,
                                           QStringLiteral("Command EX048; not sent: the rig did not come online")),
                              5000);
 }
@@ -211,7 +211,7 @@ void tst_RigServerLink::childProcessThatFailsIsReported()
     RigServerConfig config = f.config(freeLoopbackPort(), true);
     config.rigModel = 1; // Hamlib's dummy rig: no simulator
     f.startServer(config, rigctld);
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.riglink", QtWarningMsg, problem), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("kestrune.rigctld", QtWarningMsg, problem), 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(f.rig()->StatusStr().startsWith(problem), qPrintable(f.rig()->StatusStr()), 10000);
 }
 
@@ -265,17 +265,17 @@ void tst_RigServerLink::traceHoldsTheConversation()
 // The link's own messages are off by default and come when its category is turned on.
 void tst_RigServerLink::linkMessagesCanBeTurnedOn()
 {
-    QVERIFY(!lcRigLink().isDebugEnabled());
-    QVERIFY(lcRigLink().isWarningEnabled());
+    QVERIFY(!lcRigctld().isDebugEnabled());
+    QVERIFY(lcRigctld().isWarningEnabled());
     QVERIFY(f.setUp());
     LogCapture log;
-    QLoggingCategory::setFilterRules(QStringLiteral("kestrune.riglink.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("kestrune.rigctld.debug=true"));
     struct ResetRules {
         ~ResetRules() { QLoggingCategory::setFilterRules(QString()); }
     } resetRules;
     f.startServer(f.station->port);
     WAIT_ONLINE(f, 10000);
-    QVERIFY(log.contains("kestrune.riglink", QtDebugMsg,
+    QVERIFY(log.contains("kestrune.rigctld", QtDebugMsg,
                          QStringLiteral("Connected to rigctld at 127.0.0.1 port %1").arg(f.station->port)));
 }
 
@@ -343,7 +343,7 @@ void tst_RigServerLink::rawRequestsLeaveOtherClientsSeparatorAlone()
     QVERIFY(f.setUp(false));
     QVERIFY(f.station->startRigctld(1, ServerFixture::PollMs, false));
     RigProcesses processes;
-    RigctldLink link(processes);
+    RigctldConnection link(processes);
     QVERIFY(link.open(f.config(f.station->port)).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(link.ready(), 10000);
 
@@ -370,7 +370,7 @@ void tst_RigServerLink::repliesReadWhileAnotherClientAsksForLineBreaks()
 {
     QVERIFY(f.setUp());
     RigProcesses processes;
-    RigctldLink link(processes);
+    RigctldConnection link(processes);
     QVERIFY(link.open(f.config(f.station->port)).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(link.ready(), 10000);
 

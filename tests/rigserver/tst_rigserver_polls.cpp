@@ -3,8 +3,8 @@
 // online, faults from outside (rigctld killed, a silent rig, garbage on the socket), and the
 // last values kept across "Apply" and reconnects.
 #include "ServerFixture.h"
-#include "rigserver/RigPoller.h"
-#include "rigserver/RigStateMapping.h"
+#include "rigserver/protocol/RigStateMapping.h"
+#include "rigserver/server/RigPoller.h"
 #include "support/DelayingProxy.h"
 #include "support/PanelCalls.h"
 

@@ -2,7 +2,7 @@
 // answered wrongly, a rigctld that ends at once, two servers starting at the same moment, the
 // simulated rig or rigctld dying or stopped, and the operator's own rigctld going away.
 #include "ServerFixture.h"
-#include "rigserver/RigctldDiagnosis.h"
+#include "rigserver/protocol/RigctldDiagnosis.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "platform/ErrorReporter.h"
 #include "platform/ProgramState.h"
 #include "riglink/RigStates.h"
-#include "rigserver/RigProcesses.h"
-#include "rigserver/RigServerDialog.h"
-#include "rigserver/RigctldDiagnosis.h"
-#include "rigserver/RigctldServer.h"
-#include "rigserver/SerialDevices.h"
+#include "rigserver/connection/RigProcesses.h"
+#include "rigserver/connection/SerialDevices.h"
+#include "rigserver/protocol/RigctldDiagnosis.h"
+#include "rigserver/server/RigctldServer.h"
+#include "rigserver/window/RigServerDialog.h"
 #include "support/RigStation.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "support/RigStation.h"
 
-#include "rigserver/RigServerConfig.h"
+#include "rigserver/protocol/RigServerConfig.h"
 
 #include <QDir>
 #include <QElapsedTimer>
