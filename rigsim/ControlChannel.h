@@ -19,7 +19,8 @@
 //   (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R;
 //   data: the VFO's data mode, USB-D and the like, on the rigs that have one;
 //   echo: the IC-7300's echo of each command on its USB port, on at start;
-//   press: the operator presses the rig's A/B or A=B key, which does what that rig's key does)
+//   press: the operator presses the rig's A/B or A=B key, which does what that rig's key does;
+//   rx b is refused for a rig that receives on VFO A only)
 class ControlChannel {
 public:
     // dialect: the rig's dialect, for what its front panel does; without it "press" is refused.

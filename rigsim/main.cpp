@@ -38,7 +38,8 @@
 //
 // Control lines on stdin, each answered on stdout by "ok" or by "error: <why>":
 //   silent on|off   garbage on|off   slow <ms>
-//   freq-a <hz>     freq-b <hz>      rx a|b     tx a|b     (rx and tx are set independently)
+//   freq-a <hz>     freq-b <hz>      rx a|b     tx a|b     (rx and tx are set independently;
+//                   rx b is refused by the FT-991A with no-oi-vs, which receives on VFO A only)
 //   mode <n>        mode-a <n>       mode-b <n> (mode: the receiving VFO's; 1 LSB, 2 USB, 3 CW,
 //                   4 FM, 5 AM, 6 FSK, 7 CW-R, 9 FSK-R)     power <nnn>
 //   data-a on|off   data-b on|off    (the VFO's data mode: USB-D and the like)
