@@ -2,15 +2,19 @@
 
 #include "display/DisplayRefreshController.h"
 #include "display/PanelColors.h"
+#include "platform/Accessibility.h"
 #include "platform/AppTitle.h"
 #include "platform/ClickableLabel.h"
 #include "platform/ErrorReporter.h"
 #include "platform/FontRegistration.h"
+#include "platform/ReadingBar.h"
 #include "platform/Timer.h"
 #include "power/PowerController.h"
+#include "power/PowerSpeech.h"
 #include "riglink/TOmniRigX.h"
 #include "settings/RigSettings.h"
 #include "settings/SettingsFile.h"
+#include "tuning/StepSpeech.h"
 #include "tuning/TuningController.h"
 
 #include <QAction>
@@ -22,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
 
@@ -45,6 +48,20 @@ const char* const kFontResource = ":/FONT_LCD/MY_FONT";
 const char* const kLcdFamily = "VerODU_ZIZ";
 const char* const kCaptionFamily = "Segoe UI";
 
+// The keys that do what a click on a caption does.
+const QKeySequence kVfoAKeys(Qt::ALT | Qt::Key_A);
+const QKeySequence kVfoBKeys(Qt::ALT | Qt::Key_B);
+const QKeySequence kSplitOffKeys(Qt::ALT | Qt::Key_S);
+
+// The panel's keys, as assistive technology tells them when the panel takes the focus.
+QString panelKeysDescription()
+{
+    return QStringLiteral("%1: receive on VFO A; %2: receive on VFO B; %3: split off; Tab: the buttons; "
+                          "Shift+F10: the menu")
+        .arg(kVfoAKeys.toString(QKeySequence::NativeText), kVfoBKeys.toString(QKeySequence::NativeText),
+             kSplitOffKeys.toString(QKeySequence::NativeText));
+}
+
 QFont pixelFont(const char* family, int pixelSize, bool bold)
 {
     QFont font{QString::fromLatin1(family)};
@@ -58,6 +75,8 @@ QFont pixelFont(const char* family, int pixelSize, bool bold)
 TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory, const QString& settingsPath)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_rigSettings(rigSettings), m_settingsPath(settingsPath)
 {
+    installAccessibleFactory();
+    setAccessibleRole(this, QAccessible::Window);
     setObjectName("Form1");
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFixedSize(kClientWidth + 2 * kFrameWidth, kClientHeight + 2 * kFrameWidth);
@@ -83,6 +102,7 @@ TForm1::TForm1(TRigSettings& rigSettings, RigControlServerFactory serverFactory,
     createControllers(rigSettings);
     wireEvents();
     runGuarded("FormCreate", Trigger::Operator, [this] { FormCreate(); });
+    m_client->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1()
@@ -99,7 +119,8 @@ bool TForm1::endSession()
 
 void TForm1::stopTimersAndRigLink()
 {
-    for (Timer* timer : {DelayedAskTxPWR, CustomValidTimer, Timer1, Timer2})
+    // The four timers, and those that hand changed names on to assistive technology.
+    for (Timer* timer : findChildren<Timer*>())
         timer->setInterval(0);
     // The rig link ends before the controllers its events would reach: nothing polls or
     // redraws the panel while the end is reported.
@@ -112,6 +133,16 @@ void TForm1::stopTimersAndRigLink()
 
 void TForm1::createControls()
 {
+    createClientArea();
+    createLabels();
+    createButtons();
+    createPowerBar();
+    createPopupMenu();
+    createTimers();
+}
+
+void TForm1::createClientArea()
+{
     m_client = new QWidget(this);
     m_client->setObjectName("ClientArea");
     m_client->setGeometry(kFrameWidth, kFrameWidth, kClientWidth, kClientHeight);
@@ -119,7 +150,17 @@ void TForm1::createControls()
     QPalette clientPalette = m_client->palette();
     clientPalette.setColor(QPalette::Window, Black);
     m_client->setPalette(clientPalette);
+    // The keyboard focus starts here, on the black background, where a stray key does nothing
+    // (on a preset button a stray Space would set the power). Tab goes on to the buttons, in
+    // their order; a click on the background comes back here.
+    m_client->setFocusPolicy(Qt::ClickFocus);
+    setAccessibleRole(m_client, QAccessible::Grouping);
+    m_client->setAccessibleName(QStringLiteral("Rig display"));
+    m_client->setAccessibleDescription(panelKeysDescription());
+}
 
+void TForm1::createLabels()
+{
     auto makeLabel = [this](const char* name, QRect geometry, const char* text, QFont font, QColor color) {
         auto* label = new ClickableLabel(QString::fromLatin1(text), m_client);
         label->setObjectName(name);
@@ -144,25 +185,50 @@ void TForm1::createControls()
     Label3 = makeLabel("Label3", {0, 43, 33, 13}, "VFO-A", pixelFont(kCaptionFamily, 11, true), White);
     Label3->setAutoSize(ClickableLabel::AutoSize::KeepLeft);
 
+    // What each label is to assistive technology, what its action does and its keys.
+    struct Spoken {
+        ClickableLabel* label;
+        QAccessible::Role role;
+        const char* action;
+        QKeySequence keys;
+    };
+    const Spoken spoken[] = {
+        {Label3, QAccessible::RadioButton, "Makes VFO A the receiving VFO", kVfoAKeys},
+        {Label2, QAccessible::StaticText, "Makes VFO A the receiving VFO", kVfoAKeys},
+        {Label8, QAccessible::RadioButton, "Makes VFO B the receiving VFO", kVfoBKeys},
+        {Label6, QAccessible::StaticText, "Makes VFO B the receiving VFO", kVfoBKeys},
+        {Label1, QAccessible::CheckBox, "Turns split off", kSplitOffKeys},
+        {Label7, QAccessible::StaticText, "Turns split off", kSplitOffKeys},
+    };
+    for (const Spoken& row : spoken) {
+        row.label->setAccessibleRole(row.role);
+        row.label->setAccessibleDescription(QString::fromLatin1(row.action));
+        row.label->setKeyBinding(row.keys.toString(QKeySequence::NativeText));
+    }
+}
+
+void TForm1::createButtons()
+{
     struct ButtonRow {
         QPushButton** field;
         const char* name;
         int tag;
         QRect geometry;
         const char* caption;
+        int stepHz; // step buttons: the step they make
     };
     const ButtonRow buttons[] = {
-        {&Button1, "Button1", 1, {0, 8, 41, 17}, "5W"},
-        {&Button2, "Button2", 2, {40, 8, 41, 17}, "10W"},
-        {&Button3, "Button3", 3, {80, 8, 41, 17}, "20W"},
-        {&Button4, "Button4", 4, {120, 8, 41, 17}, "40W"},
-        {&Button5, "Button5", 5, {160, 8, 41, 17}, "60W"},
-        {&Button6, "Button6", 6, {200, 8, 41, 17}, "80W"},
-        {&Button7, "Button7", 7, {240, 8, 41, 17}, "100W"},
-        {&Button8, "Button8", 0, {0, 56, 73, 17}, "<< -1kHz"},
-        {&Button9, "Button9", 0, {72, 56, 65, 17}, "< -100 Hz"},
-        {&Button10, "Button10", 0, {136, 56, 73, 17}, "100Hz+ >"},
-        {&Button11, "Button11", 0, {208, 56, 73, 17}, "1kHz+ >>"},
+        {&Button1, "Button1", 1, {0, 8, 41, 17}, "5W", 0},
+        {&Button2, "Button2", 2, {40, 8, 41, 17}, "10W", 0},
+        {&Button3, "Button3", 3, {80, 8, 41, 17}, "20W", 0},
+        {&Button4, "Button4", 4, {120, 8, 41, 17}, "40W", 0},
+        {&Button5, "Button5", 5, {160, 8, 41, 17}, "60W", 0},
+        {&Button6, "Button6", 6, {200, 8, 41, 17}, "80W", 0},
+        {&Button7, "Button7", 7, {240, 8, 41, 17}, "100W", 0},
+        {&Button8, "Button8", 0, {0, 56, 73, 17}, "<< -1kHz", -1000},
+        {&Button9, "Button9", 0, {72, 56, 65, 17}, "< -100 Hz", -100},
+        {&Button10, "Button10", 0, {136, 56, 73, 17}, "100Hz+ >", 100},
+        {&Button11, "Button11", 0, {208, 56, 73, 17}, "1kHz+ >>", 1000},
     };
     const QFont buttonFont = pixelFont(kCaptionFamily, 11, false);
     QWidget* previous = nullptr;
@@ -172,28 +238,42 @@ void TForm1::createControls()
         button->setProperty("Tag", row.tag);
         button->setGeometry(row.geometry);
         button->setFont(buttonFont);
-        if (row.tag != 0)
-            button->setProperty("Hint", QStringLiteral("PWR")); // carried, never shown
+        if (row.tag != 0) {
+            button->setProperty("Hint", QStringLiteral("PWR"));          // carried, never shown
+            const QByteArray watts = QByteArray(row.caption).chopped(1); // "5W": 5
+            button->setAccessibleName(spokenPresetName(watts));
+            button->setAccessibleDescription(spokenPresetDescription(watts));
+        } else {
+            button->setAccessibleName(spokenStepName(row.stepHz));
+            button->setAccessibleDescription(spokenStepDescription(row.stepHz));
+        }
         button->installEventFilter(this);
         if (previous)
             setTabOrder(previous, button);
         previous = button;
         *row.field = button;
     }
+}
 
-    ProgressBar1 = new QProgressBar(m_client);
+void TForm1::createPowerBar()
+{
+    ProgressBar1 = new ReadingBar(m_client);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(0, 0, 281, 9);
     ProgressBar1->setRange(0, 10000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setToolTip(QStringLiteral("Hint"));
+    ProgressBar1->setAccessibleDescription(QStringLiteral("The power the rig reports, read every 2 seconds"));
     ProgressBar1->setAttribute(Qt::WA_NoMousePropagation);
     // The bar's hint shows when the pointer rests on it, also while the panel is not the
     // active window (the panel usually sits beside the program the operator works in).
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    setTabOrder(previous, ProgressBar1);
+    setTabOrder(Button11, ProgressBar1);
+}
 
+void TForm1::createPopupMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     auto addItem = [this](const char* name, const char* caption) {
@@ -206,6 +286,20 @@ void TForm1::createControls()
     // Opens the rig-control server's own window, which has this title.
     OmniRigsettings1 = addItem("OmniRigsettings1", "Rig server settings");
     Settings1 = addItem("Settings1", "Settings");
+    PopupMenu1->addSeparator();
+    // What a click on a caption does, from the keyboard; the keys work wherever the panel has
+    // the keyboard focus, and the menu shows them.
+    VfoA1 = addItem("VfoA1", "Receive on VFO A");
+    VfoA1->setShortcut(kVfoAKeys);
+    VfoB1 = addItem("VfoB1", "Receive on VFO B");
+    VfoB1->setShortcut(kVfoBKeys);
+    SplitOff1 = addItem("SplitOff1", "Split off");
+    SplitOff1->setShortcut(kSplitOffKeys);
+    for (QAction* action : {VfoA1, VfoB1, SplitOff1})
+        addAction(action);
+    ColourCue1 = addItem("ColourCue1", "Colour-blind cue");
+    ColourCue1->setCheckable(true);
+    PopupMenu1->addSeparator();
     close1 = addItem("close1", "Exit");
     setContextMenuPolicy(Qt::CustomContextMenu);
     // The labels and the bar keep mouse presses from the window (they do not drag it), which
@@ -216,7 +310,10 @@ void TForm1::createControls()
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& pos) { PopupMenu1->popup(control->mapToGlobal(pos)); });
     }
+}
 
+void TForm1::createTimers()
+{
     DelayedAskTxPWR = new Timer(this);
     DelayedAskTxPWR->setObjectName("DelayedAskTxPWR");
     CustomValidTimer = new Timer(this);
@@ -286,6 +383,10 @@ void TForm1::wireEvents()
             byOperator("OmniRigsettings1Click", [this] { OmniRigsettings1Click(); }));
     connect(Settings1, &QAction::triggered, this, byOperator("Settings1Click", [this] { Settings1Click(); }));
     connect(close1, &QAction::triggered, this, byOperator("Close1Click", [this] { Close1Click(); }));
+    connect(VfoA1, &QAction::triggered, this, byOperator("VfoA1Click", [this] { m_tuning->Label3Click(); }));
+    connect(VfoB1, &QAction::triggered, this, byOperator("VfoB1Click", [this] { m_tuning->Label8Click(); }));
+    connect(SplitOff1, &QAction::triggered, this, byOperator("SplitOff1Click", [this] { m_tuning->Label1Click(); }));
+    connect(ColourCue1, &QAction::triggered, this, byOperator("ColourCue1Click", [this] { ColourCue1Click(); }));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
@@ -349,18 +450,21 @@ void TForm1::FormDestroy()
 
 void TForm1::LoadSettings()
 {
-    WindowPlacement placement{x(), y(), m_onTopChecked};
+    WindowPlacement placement{x(), y(), m_onTopChecked, m_display->colourCue()};
     loadSettings(m_settingsPath, m_rigSettings, placement);
     move(placement.left, placement.top);
     m_loadedPlace = QPoint(placement.left, placement.top);
     m_onTopChecked = placement.onTop;
     OnTop1->setChecked(m_onTopChecked);
+    m_display->setColourCue(placement.colourCue);
+    ColourCue1->setChecked(placement.colourCue);
 }
 
 void TForm1::SaveSettings()
 {
     const QPoint place = m_placeReadsBack ? pos() : m_loadedPlace;
-    saveSettings(m_settingsPath, m_rigSettings, WindowPlacement{place.x(), place.y(), m_onTopChecked});
+    saveSettings(m_settingsPath, m_rigSettings,
+                 WindowPlacement{place.x(), place.y(), m_onTopChecked, m_display->colourCue()});
 }
 
 void TForm1::applyStayOnTop(bool onTop)
@@ -382,6 +486,12 @@ void TForm1::OnTop1Click()
     m_onTopChecked = !m_onTopChecked;
     applyStayOnTop(m_onTopChecked);
     OnTop1->setChecked(m_onTopChecked);
+}
+
+void TForm1::ColourCue1Click()
+{
+    m_display->setColourCue(!m_display->colourCue());
+    ColourCue1->setChecked(m_display->colourCue());
 }
 
 void TForm1::OmniRigsettings1Click()

@@ -14,8 +14,8 @@ class DisplayRefreshController;
 class PowerController;
 class QAction;
 class QMenu;
-class QProgressBar;
 class QPushButton;
+class ReadingBar;
 class TOmniRigX;
 class Timer;
 class TuningController;
@@ -79,6 +79,12 @@ protected:
 
 private:
     void createControls();
+    void createClientArea();
+    void createLabels();
+    void createButtons();
+    void createPowerBar();
+    void createPopupMenu();
+    void createTimers();
     void createControllers(TRigSettings& rigSettings);
     void wireEvents();
     void FormCreate();
@@ -86,6 +92,7 @@ private:
     void LoadSettings();
     void SaveSettings();
     void OnTop1Click();
+    void ColourCue1Click();
     void OmniRigsettings1Click();
     void Settings1Click();
     void Close1Click();
@@ -95,7 +102,7 @@ private:
     void openMenuFromKeyboard();
 
     // --- controls (objectName = the name) ---
-    QProgressBar* ProgressBar1 = nullptr;
+    ReadingBar* ProgressBar1 = nullptr;
     QPushButton* Button1 = nullptr; // power buttons, Tag 1..7
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
@@ -117,6 +124,10 @@ private:
     QAction* OnTop1 = nullptr;
     QAction* OmniRigsettings1 = nullptr;
     QAction* Settings1 = nullptr;
+    QAction* VfoA1 = nullptr;      // what a click on "VFO-A" does, from the keyboard
+    QAction* VfoB1 = nullptr;      // what a click on "VFO-B" does
+    QAction* SplitOff1 = nullptr;  // what a click on "SPLIT" does
+    QAction* ColourCue1 = nullptr; // the colour-blind cue, stored with the panel's settings
     QAction* close1 = nullptr;
     Timer* DelayedAskTxPWR = nullptr;
     Timer* CustomValidTimer = nullptr;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "display/SpokenText.h"
 #include "riglink/Vfo.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ClickableLabel;
 class IOmniRigX;
 class QWidget;
+class ThrottledText;
 class Timer;
 
 // The display refresh. On the rig-control server's status and parameter events it reads the
@@ -56,6 +59,13 @@ public:
     void Timer1Timer();
     void Timer2Timer();
 
+    // The colour-blind cue: an underline beside the colour (off at start).
+    void setColourCue(bool on);
+    bool colourCue() const { return m_colourCue; }
+
+    // How often at most the names that follow the frequencies change.
+    static constexpr int kSpokenIntervalMs = 1000;
+
 private:
     // While the rig is offline the readouts and captions are drawn dimmed, keeping the last
     // values, and the panel's tooltip gives the server's reason; online, they are drawn in
@@ -66,8 +76,23 @@ private:
     // The readout's caption and, beyond what the link carries, the frequency on hover.
     void showReadout(ClickableLabel* readout, Vfo vfo, std::int64_t freqHz);
 
+    // The readouts' and the split field's names from what the display shows now.
+    void speakState();
+    void showColourCue();
+
     IOmniRigX& m_rigServer;
     Widgets m_widgets;
     std::function<void()> m_updatePowerButtons;
     bool m_rigReported = false;
+
+    // What the display shows, as it is spoken.
+    std::optional<std::int64_t> m_vfoAHz;
+    std::optional<std::int64_t> m_vfoBHz;
+    Vfo m_receiving = Vfo::Unknown;
+    SplitFacts m_split;
+    ThrottledText* m_vfoAName = nullptr;
+    ThrottledText* m_vfoBName = nullptr;
+    ThrottledText* m_splitName = nullptr;
+    bool m_colourCue = false;
+    bool m_cueShown = false; // the fonts carry a cue's underline (or had one)
 };

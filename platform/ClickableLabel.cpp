@@ -1,5 +1,7 @@
 #include "platform/ClickableLabel.h"
 
+#include "platform/Accessibility.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
@@ -40,6 +42,19 @@ void ClickableLabel::setDimmed(bool dimmed)
     } else {
         setGraphicsEffect(nullptr); // deletes the effect
     }
+}
+
+bool ClickableLabel::isCheckable() const
+{
+    return m_accessibleRole == QAccessible::RadioButton || m_accessibleRole == QAccessible::CheckBox;
+}
+
+void ClickableLabel::setChecked(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    notifyCheckedChanged(this);
 }
 
 void ClickableLabel::fitToText()

@@ -1,15 +1,18 @@
 #include "power/PowerController.h"
 
+#include "platform/Accessibility.h"
+#include "platform/IntConversion.h"
 #include "platform/LogCategories.h"
+#include "platform/ReadingBar.h"
 #include "platform/Timer.h"
 #include "power/ByteConversion.h"
 #include "power/PowerBar.h"
 #include "power/PowerCommand.h"
+#include "power/PowerSpeech.h"
 #include "power/ReplyMatch.h"
 #include "riglink/IOmniRigX.h"
 #include "settings/RigSettings.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace {
@@ -37,6 +40,26 @@ int powerButtonTag(const QObject* control)
 PowerController::PowerController(IOmniRigX& rigServer, const TRigSettings& rigSettings, const Widgets& widgets)
     : m_rigServer(rigServer), m_rigSettings(rigSettings), m_widgets(widgets)
 {
+    // A step presses a preset button, so it runs exactly as the operator's click on it does.
+    m_widgets.powerBar->setSteps(
+        [this] { stepPower(int(PowerStep::Up)); }, QStringLiteral("Sets the power of the next higher preset button"),
+        [this] { stepPower(int(PowerStep::Down)); }, QStringLiteral("Sets the power of the next lower preset button"));
+    speakPower();
+}
+
+void PowerController::stepPower(int step)
+{
+    const int tag = presetTagForStep(GetCurrentPwr(), m_rigSettings.PwrButtons, PowerStep(step));
+    if (tag != 0 && m_widgets.powerButtons[tag])
+        m_widgets.powerButtons[tag]->click();
+}
+
+void PowerController::speakPower()
+{
+    const QByteArray currentPwr = GetCurrentPwr();
+    m_widgets.powerBar->setReading(strToIntDef(currentPwr, 0), highestPresetWatts(m_rigSettings.PwrButtons),
+                                   currentPwr.isEmpty() ? QString() : spokenWatts(currentPwr));
+    setSpokenName(m_widgets.powerBar, spokenPowerBar(currentPwr));
 }
 
 void PowerController::startPolling()
@@ -87,6 +110,7 @@ void PowerController::RigCustomReply(int RigNumber, const ByteArrayVariant& Comm
 void PowerController::SetCurrentPwr(const QByteArray& value)
 {
     CurrentPwr = value;
+    speakPower();
     UpdatePwrBar();
 }
 
@@ -114,20 +138,24 @@ void PowerController::Button1Click(QObject* Sender)
 void PowerController::UpdatePwrButtons()
 {
     for (int tag = kFirstPowerTag; tag <= kLastPowerTag; ++tag) {
-        if (QPushButton* button = m_widgets.powerButtons[tag])
+        if (QPushButton* button = m_widgets.powerButtons[tag]) {
             button->setText(QString::fromLatin1(m_rigSettings.PwrButtons[tag] + "W"));
+            setSpokenName(button, spokenPresetName(m_rigSettings.PwrButtons[tag]));
+            setSpokenDescription(button, spokenPresetDescription(m_rigSettings.PwrButtons[tag]));
+        }
     }
 }
 
 void PowerController::presetsChanged()
 {
+    speakPower();
     if (!GetCurrentPwr().isEmpty())
         UpdatePwrBar();
 }
 
 void PowerController::UpdatePwrBar()
 {
-    QProgressBar* bar = m_widgets.powerBar;
+    ReadingBar* bar = m_widgets.powerBar;
     runPowerBarPasses(GetCurrentPwr(), m_rigSettings.PwrButtons, bar->maximum(), [bar](std::int32_t position) {
         // QProgressBar ignores a value outside its range; the panel's bar shows it as the nearer end.
         bar->setValue(clampBarPosition(position, bar->minimum(), bar->maximum()));

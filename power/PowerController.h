@@ -9,8 +9,8 @@
 
 class IOmniRigX;
 class QObject;
-class QProgressBar;
 class QPushButton;
+class ReadingBar;
 class Timer;
 struct TRigSettings;
 
@@ -21,10 +21,14 @@ struct TRigSettings;
 // a query goes out that many milliseconds after the interval last changed. It is set to 2 ms
 // at every 2 s tick, 200 ms after a set command, 300 ms after a reply that does not answer
 // its command, and back to 0 once a query has gone out.
+//
+// To assistive technology the bar tells the rig's power in watts ("Transmit power, 50 watts")
+// and its Increase and Decrease actions press the next higher or lower preset button; the
+// preset buttons are named by their watts and say what they do.
 class PowerController {
 public:
     struct Widgets {
-        QProgressBar* powerBar = nullptr;           // ProgressBar1
+        ReadingBar* powerBar = nullptr;             // ProgressBar1
         std::array<QPushButton*, 8> powerButtons{}; // Button1..Button7 at their Tag; 0 unused
         Timer* queryDelayTimer = nullptr;           // DelayedAskTxPWR
         Timer* pollTimer = nullptr;                 // CustomValidTimer
@@ -60,6 +64,10 @@ public:
     void SetCurrentPwr(const QByteArray& value);
 
 private:
+    // The bar's reading and name from CurrentPwr and the presets.
+    void speakPower();
+    void stepPower(int step);
+
     IOmniRigX& m_rigServer;
     const TRigSettings& m_rigSettings;
     Widgets m_widgets;

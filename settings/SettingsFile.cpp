@@ -63,6 +63,7 @@ void loadSettings(const QString& path, TRigSettings& settings, WindowPlacement& 
     placement.left = readInteger(file, "Position", "Left", 500);
     placement.top = readInteger(file, "Position", "Top", 200);
     placement.onTop = readBool(file, "Position", "OnTop", false);
+    placement.colourCue = readBool(file, "Display", "ColourCue", false);
 }
 
 void saveSettings(const QString& path, const TRigSettings& settings, const WindowPlacement& placement)
@@ -79,6 +80,10 @@ void saveSettings(const QString& path, const TRigSettings& settings, const Windo
     file.writeString("Position", "Left", QByteArray::number(placement.left));
     file.writeString("Position", "Top", QByteArray::number(placement.top));
     file.writeString("Position", "OnTop", boolText(placement.onTop));
+    // A key no run has written reads back as this text (a value no write makes).
+    const QByteArray missing("\x01");
+    if (placement.colourCue || file.readString("Display", "ColourCue", missing) != missing)
+        file.writeString("Display", "ColourCue", boolText(placement.colourCue));
     // The first save in the user's configuration folder makes that folder.
     makeSettingsFolder(path);
     file.flush();

@@ -1,5 +1,6 @@
 #include "settings/TForm2.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorReporter.h"
 #include "platform/IntConversion.h"
 #include "settings/PowerValueOrder.h"
@@ -56,6 +57,8 @@ TForm2::TForm2(TRigSettings& rigSettings, QWidget* panel)
                          | Qt::WindowCloseButtonHint),
       m_rigSettings(rigSettings)
 {
+    installAccessibleFactory();
+    setAccessibleRole(this, QAccessible::Dialog);
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -148,12 +151,33 @@ void TForm2::createControls()
         button->setDefault(false);
     }
 
+    nameFieldsForAssistiveTechnology();
+
     // The groups in their tab order (GroupBox1, GroupBox2, the buttons, GroupBox3), each
     // group's controls in theirs.
     const QList<QWidget*> tabOrder = {RadioButton1, RadioButton2, Edit2, Edit1, Edit3, CheckBox1, Edit4,  Button1,
                                       Button2,      Edit5,        Edit6, Edit7, Edit8, Edit9,     Edit10, Edit11};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm2::nameFieldsForAssistiveTechnology()
+{
+    // Each field is named by its own caption, not by its group's title.
+    StaticText2->setBuddy(Edit2);
+    Label2->setBuddy(Edit3);
+    Label1->setBuddy(Edit4);
+    Edit1->setAccessibleName(QStringLiteral("Set TxPWR"));
+    Edit2->setAccessibleDescription(QStringLiteral("The header of the power query"));
+    Edit1->setAccessibleDescription(QStringLiteral("The header of the power setting"));
+    Edit3->setAccessibleDescription(QStringLiteral("How many characters the rig's answer to a power query has"));
+    Edit4->setAccessibleDescription(QStringLiteral("The character that ends every command and answer"));
+    const QList<QLineEdit*> powerFields = powerEditsByTag();
+    for (int tag = 1; tag <= kPowerFieldCount; ++tag) {
+        powerFields[tag]->setAccessibleName(QStringLiteral("Power button %1, watts").arg(tag));
+        powerFields[tag]->setAccessibleDescription(
+            QStringLiteral("The watts power button %1 sets; the values never decrease from left to right").arg(tag));
+    }
 }
 
 void TForm2::wireEvents()

@@ -81,6 +81,7 @@ protected:
 
 private:
     void createControls();
+    void nameFieldsForAssistiveTechnology();
     void wireEvents();
     // The controls of GroupBox3 in their order (the label first, then the power fields).
     QList<QWidget*> powerGroupControls() const;

@@ -1,5 +1,6 @@
 #include "rigserver/window/RigServerDialog.h"
 
+#include "platform/AccessibleRole.h"
 #include "platform/ErrorReporter.h"
 #include "rigserver/connection/SerialDevices.h"
 
@@ -99,18 +100,31 @@ RigServerDialog::RigServerDialog(RigServerSettings& server, QWidget* parent) : Q
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
 
+    // A list is told with its caption as its label (Qt gives it its current entry as name).
+    m_rescan->setAccessibleDescription(QStringLiteral("Looks for the serial devices again"));
     auto* deviceRow = new QHBoxLayout;
     deviceRow->addWidget(m_device, 1);
     deviceRow->addWidget(m_rescan);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Rig model"), m_model);
     form->addRow(QStringLiteral("Device"), deviceRow);
+    // The row holds two controls: its caption labels the device list.
+    if (auto* deviceCaption = qobject_cast<QLabel*>(form->labelForField(deviceRow)))
+        deviceCaption->setBuddy(m_device);
     form->addRow(QStringLiteral("Speed (baud)"), m_speed);
-    auto* powerRows = new QVBoxLayout;
-    powerRows->addWidget(m_powerCat);
-    powerRows->addWidget(m_powerHamlib);
-    powerRows->addWidget(m_powerCaps);
-    form->addRow(QStringLiteral("Power commands"), powerRows);
+    // The power choice is one group to assistive technology, named by its caption; on screen
+    // it is laid out as the rows beside it.
+    auto* powerGroup = new QWidget(this);
+    powerGroup->setObjectName(QStringLiteral("powerCommands"));
+    setAccessibleRole(powerGroup, QAccessible::Grouping);
+    powerGroup->setAccessibleName(QStringLiteral("Power commands"));
+    auto* powerRows = new QVBoxLayout(powerGroup);
+    powerRows->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_powerCat, m_powerHamlib, m_powerCaps}) {
+        control->setParent(powerGroup);
+        powerRows->addWidget(control);
+    }
+    form->addRow(QStringLiteral("Power commands"), powerGroup);
     form->addRow(QStringLiteral("Full power"), m_fullPower);
     form->addRow(QStringLiteral("rigctld host"), m_host);
     form->addRow(QStringLiteral("rigctld port"), m_port);

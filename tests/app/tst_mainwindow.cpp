@@ -89,7 +89,7 @@ private slots:
     void controlsHaveTheirFontsAndColours();
     void buttonsCarryTagsAndTabOrder();
     void powerBarStartsEmptyWithItsHint();
-    void popupMenuHasFourItems();
+    void popupMenuHasItsItems();
 
     void creationConnectsAndStartsThePowerTimers();
     void creationRegistersTheFontAndWritesNoFile();
@@ -283,17 +283,23 @@ void TestMainWindow::powerBarStartsEmptyWithItsHint()
     QCOMPARE(powerBar(form)->toolTip(), QString("Hint"));
 }
 
-void TestMainWindow::popupMenuHasFourItems()
+// The four items of the panel's menu in their order and places, the keyboard's ways to the
+// captions' clicks and the colour-blind cue before "Exit".
+void TestMainWindow::popupMenuHasItsItems()
 {
     FormFixture f;
     TForm1& form = f.create();
     const QList<QAction*> actions = form.findChild<QMenu*>("PopupMenu1")->actions();
-    QCOMPARE(actions.size(), 4);
+    QStringList texts;
+    for (QAction* action : actions)
+        texts << (action->isSeparator() ? "-" : action->text() + ' ' + action->shortcut().toString());
+    const QStringList expected = {
+        "Always on top ",         "Rig server settings ", "Settings ",         "-", "Receive on VFO A Alt+A",
+        "Receive on VFO B Alt+B", "Split off Alt+S",      "Colour-blind cue ", "-", "Exit "};
+    QCOMPARE(texts, expected);
     QCOMPARE(actions[0], menuItem(form, "OnTop1"));
-    QCOMPARE(actions[0]->text(), QString("Always on top"));
-    QCOMPARE(actions[1]->text(), QString("Rig server settings"));
-    QCOMPARE(actions[2]->text(), QString("Settings"));
-    QCOMPARE(actions[3]->text(), QString("Exit"));
+    QVERIFY(menuItem(form, "ColourCue1")->isCheckable());
+    QVERIFY(!menuItem(form, "ColourCue1")->isChecked());
     QCOMPARE(form.contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
@@ -627,8 +633,10 @@ void TestMainWindow::endStopsTimersAndRigLinkBeforeAFailedSaveIsShown()
     FormFixture f;
     TForm1& form = f.create();
     QVERIFY(QDir().mkpath(f.settingsPath())); // a folder stands where the file goes
+    // The four timers and those of the names told to assistive technology: none may run.
     const QList<Timer*> timers = form.findChildren<Timer*>();
-    QCOMPARE(timers.size(), 4);
+    for (const char* name : {"DelayedAskTxPWR", "CustomValidTimer", "Timer1", "Timer2"})
+        QVERIFY(timers.contains(timer(form, name)));
     QStringList runningWhileOpen;
     bool rigLinkWhileOpen = true;
     QPointer<TOmniRigX> rigServer = &form.rigServer();

@@ -1,5 +1,6 @@
 // The rig server's settings window: what it offers, what "Apply" does, what it refuses and
 // reports, and why the rig is offline; on the real server (rigctld where it is needed).
+#include "platform/Accessibility.h"
 #include "platform/ErrorReporter.h"
 #include "platform/ProgramState.h"
 #include "riglink/RigStates.h"
@@ -63,6 +64,8 @@ private slots:
     void preselectsHamlibPowerWhereTheRigTakesNoKenwoodText_data();
     void preselectsHamlibPowerWhereTheRigTakesNoKenwoodText();
     void namesTheModelNotTheTextTypedToFindIt();
+    void namesEachFieldForAssistiveTechnology_data();
+    void namesEachFieldForAssistiveTechnology();
 
 private:
     void startServer(const RigServerConfig& config, const QString& configPath = QString())
@@ -430,6 +433,47 @@ void tst_RigServerDialog::namesTheModelNotTheTextTypedToFindIt()
     QCOMPARE(models->currentText(), QStringLiteral("Icom IC-7300 (3073)"));
     QVERIFY(caps->text().contains(QStringLiteral("of Icom IC-7300 (3073)")));
     QCOMPARE(m_boxes.shown, QStringList());
+}
+
+// Read by a screen reader: a dialog, each field named by its own caption, the power choice
+// one group.
+void tst_RigServerDialog::namesEachFieldForAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("model") << "model" << int(QAccessible::ComboBox) << "Rig model";
+    QTest::newRow("device") << "device" << int(QAccessible::ComboBox) << "Device";
+    QTest::newRow("speed") << "speed" << int(QAccessible::ComboBox) << "Speed (baud)";
+    QTest::newRow("power group") << "powerCommands" << int(QAccessible::Grouping) << "Power commands";
+    QTest::newRow("full power") << "fullPower" << int(QAccessible::SpinBox) << "Full power";
+    QTest::newRow("host") << "host" << int(QAccessible::EditableText) << "rigctld host";
+    QTest::newRow("port") << "port" << int(QAccessible::SpinBox) << "rigctld port";
+    QTest::newRow("poll interval") << "pollInterval" << int(QAccessible::SpinBox) << "Poll interval";
+}
+
+void tst_RigServerDialog::namesEachFieldForAssistiveTechnology()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, spoken);
+    installAccessibleFactory(); // as the panel does
+    startServer(quietConfig());
+    RigServerDialog* window = dialog();
+    QVERIFY(window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog);
+    auto* control = window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    QCOMPARE(int(iface->role()), role);
+    if (role != int(QAccessible::ComboBox)) {
+        QCOMPARE(iface->text(QAccessible::Name), spoken);
+        return;
+    }
+    // A list's name is its entry; its caption is the label it is told with.
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), spoken);
 }
 
 QTEST_MAIN(tst_RigServerDialog)

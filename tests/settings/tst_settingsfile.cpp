@@ -106,6 +106,7 @@ private slots:
     void configFolderFollowsTheXdgRule();
     void byteOrderMarkKeepsTheFirstSection();
     void firstSaveMakesTheConfigFolder();
+    void colourCueIsWrittenOnceTurnedOn();
 
 private:
     QString filePath() const { return m_dir->filePath(QStringLiteral("RedIzerozi.ini")); }
@@ -132,6 +133,7 @@ void TestSettingsFile::noFileGivesDefaultsAndSaveWritesAllKeys()
     QCOMPARE(placement.left, 500);
     QCOMPARE(placement.top, 200);
     QCOMPARE(placement.onTop, false);
+    QCOMPARE(placement.colourCue, false);
     QVERIFY(!QFile::exists(filePath()));
 
     saveSettings(filePath(), settings, placement);
@@ -542,6 +544,30 @@ void TestSettingsFile::firstSaveMakesTheConfigFolder()
     for (const QString& folder : {config, config + QStringLiteral("/kestrune")})
         QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteOther | QFile::ReadOther),
                  QFileDevice::Permissions());
+}
+
+// Off, the cue is not written to a file that lacks it (a first run writes the same 15 keys);
+// once on it is written, and turned off again it stays in the file as off.
+void TestSettingsFile::colourCueIsWrittenOnceTurnedOn()
+{
+    TRigSettings settings;
+    WindowPlacement placement;
+    loadSettings(filePath(), settings, placement);
+    saveSettings(filePath(), settings, placement);
+    QVERIFY(!readAll(filePath()).contains("ColourCue"));
+
+    placement.colourCue = true;
+    saveSettings(filePath(), settings, placement);
+    QCOMPARE(readAll(filePath()), kDefaultFile + "\n[Display]\nColourCue=1\n");
+    WindowPlacement loaded;
+    loadSettings(filePath(), settings, loaded);
+    QCOMPARE(loaded.colourCue, true);
+
+    loaded.colourCue = false;
+    saveSettings(filePath(), settings, loaded);
+    QVERIFY(readAll(filePath()).contains("[Display]\nColourCue=0"));
+    loadSettings(filePath(), settings, loaded);
+    QCOMPARE(loaded.colourCue, false);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
