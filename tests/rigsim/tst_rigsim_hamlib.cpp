@@ -376,10 +376,10 @@ void TestRigsimHamlib::rigctldOnEachRig_data()
                           "ptt=0 echo=0");
         // Without OI Hamlib reads no split mode; A/B exchanges the VFOs, so FA reads B's.
         *row("ft991a", {"no-oi-vs"}, "frequencies, VFO, split, mode, A/B")
-            << Lines{"v",          "f{v}", "\\get_vfo_info VFOB", "S{v} 1 VFOB", "s{v}", "\\get_split_mode{v}",
-                     "M{v} LSB 0", "m{v}", "!press a/b",          "f{v}"}
-            << Lines{"VFOA", "14074000", "14076000", "USB", "*", "0",       "0",
-                     "1",    "VFOB",     "RPRT -9",  "LSB", "*", "14076000"}
+            << Lines{"v",          "f{v}", "\\get_vfo_info VFOB", "S{v} 1 VFOB", "s{v}",
+                     "M{v} LSB 0", "m{v}", "!press a/b",          "f{v}",        "\\get_split_mode{v}"}
+            << Lines{"VFOA", "14074000", "14076000", "USB", "*",        "0",      "0",
+                     "1",    "VFOB",     "LSB",      "*",   "14076000", "RPRT -9"}
             << QByteArray("freq-a=14076000 freq-b=14074000 rx=a tx=b mode-a=2 mode-b=1 power=050 data-a=0 data-b=0 "
                           "ptt=0 echo=1");
         // Keyed in split, the IF answer carries VFO B: Hamlib takes that for transmitting and
