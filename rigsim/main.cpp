@@ -99,16 +99,35 @@ Quirks parseQuirks(const QStringList& names, const QByteArray& rigName)
     return quirks;
 }
 
-} // namespace
+// The simulator's command-line options.
+struct Options {
+    QCommandLineOption rig{QStringLiteral("rig"),
+                           QStringLiteral("The rig's dialect: ts2000 (default), ts890s, ic7300 or ft991a."),
+                           QStringLiteral("name"), QStringLiteral("ts2000")};
+    QCommandLineOption quirk{
+        QStringLiteral("quirk"),
+        QStringLiteral("A way the rig answers differently, repeatable: no-echo, no-25-26 (ic7300), no-oi-vs "
+                       "(ft991a), pc-unclamped (ts2000, ts890s, ft991a), if-shows-tx (ts2000)."),
+        QStringLiteral("name")};
+    QCommandLineOption log{
+        QStringLiteral("log"),
+        QStringLiteral("Append every command received to <file>, one per line (CI-V frames in hex)."),
+        QStringLiteral("file")};
+    QCommandLineOption silent{QStringLiteral("silent"), QStringLiteral("Answer nothing.")};
+    QCommandLineOption slow{QStringLiteral("slow"), QStringLiteral("Delay each answer by <ms> milliseconds."),
+                            QStringLiteral("ms")};
+    QCommandLineOption garbage{QStringLiteral("garbage"), QStringLiteral("Answer every command with noise.")};
+    QCommandLineOption freqA{QStringLiteral("freq-a"), QStringLiteral("VFO A frequency at start (default 14074000)."),
+                             QStringLiteral("hz")};
+    QCommandLineOption freqB{QStringLiteral("freq-b"), QStringLiteral("VFO B frequency at start (default 14076000)."),
+                             QStringLiteral("hz")};
+    QCommandLineOption power{QStringLiteral("power"),
+                             QStringLiteral("Transmit power at start in watts, 0-999 (default 050)."),
+                             QStringLiteral("nnn")};
+};
 
-int main(int argc, char* argv[])
+void describeOptions(QCommandLineParser& parser, const Options& options)
 {
-    QCoreApplication app(argc, argv);
-    // Started in the background of a shell, reading the terminal must fail rather than stop us.
-    std::signal(SIGTTIN, SIG_IGN);
-    QCoreApplication::setApplicationName(QStringLiteral("kestrune-rigsim"));
-
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A simulated transceiver on a pseudo-terminal: a Kenwood TS-2000 or TS-890S, an\n"
                        "Icom IC-7300 (CI-V) or a Yaesu FT-991A.\n"
@@ -122,66 +141,66 @@ int main(int argc, char* argv[])
                        "  data-a=.. data-b=.. ptt=.. echo=.., then ok).\n"
                        "Exits when stdin is a pipe and it closes."));
     parser.addHelpOption();
-    const QCommandLineOption rigOption(QStringLiteral("rig"),
-                                       QStringLiteral("The rig's dialect: ts2000 (default), ts890s, ic7300 or ft991a."),
-                                       QStringLiteral("name"), QStringLiteral("ts2000"));
-    const QCommandLineOption quirkOption(
-        QStringLiteral("quirk"),
-        QStringLiteral("A way the rig answers differently, repeatable: no-echo, no-25-26 (ic7300), no-oi-vs "
-                       "(ft991a), pc-unclamped (ts2000, ts890s, ft991a), if-shows-tx (ts2000)."),
-        QStringLiteral("name"));
-    const QCommandLineOption logOption(
-        QStringLiteral("log"),
-        QStringLiteral("Append every command received to <file>, one per line (CI-V frames in hex)."),
-        QStringLiteral("file"));
-    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Answer nothing."));
-    const QCommandLineOption slowOption(
-        QStringLiteral("slow"), QStringLiteral("Delay each answer by <ms> milliseconds."), QStringLiteral("ms"));
-    const QCommandLineOption garbageOption(QStringLiteral("garbage"),
-                                           QStringLiteral("Answer every command with noise."));
-    const QCommandLineOption freqAOption(
-        QStringLiteral("freq-a"), QStringLiteral("VFO A frequency at start (default 14074000)."), QStringLiteral("hz"));
-    const QCommandLineOption freqBOption(
-        QStringLiteral("freq-b"), QStringLiteral("VFO B frequency at start (default 14076000)."), QStringLiteral("hz"));
-    const QCommandLineOption powerOption(QStringLiteral("power"),
-                                         QStringLiteral("Transmit power at start in watts, 0-999 (default 050)."),
-                                         QStringLiteral("nnn"));
-    parser.addOptions({rigOption, quirkOption, logOption, silentOption, slowOption, garbageOption, freqAOption,
-                       freqBOption, powerOption});
-    parser.process(app);
+    parser.addOptions({options.rig, options.quirk, options.log, options.silent, options.slow, options.garbage,
+                       options.freqA, options.freqB, options.power});
+}
 
-    const QByteArray rigName = parser.value(rigOption).toLatin1();
-    if (!RigDialect::rigNames().contains(rigName))
-        failStart(
-            QStringLiteral("--rig: expected one of %1").arg(QString::fromLatin1(RigDialect::rigNames().join(", "))));
-    const Quirks quirks = parseQuirks(parser.values(quirkOption), rigName);
-    SimulatedRig rig;
-    const std::unique_ptr<RigDialect> dialect = RigDialect::create(rigName, rig, quirks);
-    FaultMode faults;
-    ControlChannel control(rig, faults, dialect.get());
-
-    // Start-up options go through the control channel, so both check values the same way.
-    const auto applyStartOption = [&](const QCommandLineOption& option, const QByteArray& verb) {
+// The rig's state and faults at start. They go through the control channel, so both check
+// values the same way.
+void applyStartOptions(const QCommandLineParser& parser, const Options& options, ControlChannel& control,
+                       FaultMode& faults)
+{
+    const auto apply = [&](const QCommandLineOption& option, const QByteArray& verb) {
         if (!parser.isSet(option))
             return;
         const QList<QByteArray> answer = control.execute(verb + ' ' + parser.value(option).toLatin1());
         if (answer.last() != "ok")
             failStart(QStringLiteral("--%1: %2").arg(QString::fromLatin1(verb), QString::fromLatin1(answer.last())));
     };
-    applyStartOption(freqAOption, "freq-a");
-    applyStartOption(freqBOption, "freq-b");
-    applyStartOption(powerOption, "power");
-    applyStartOption(slowOption, "slow");
-    faults.silent = parser.isSet(silentOption);
-    faults.garbage = parser.isSet(garbageOption);
+    apply(options.freqA, "freq-a");
+    apply(options.freqB, "freq-b");
+    apply(options.power, "power");
+    apply(options.slow, "slow");
+    faults.silent = parser.isSet(options.silent);
+    faults.garbage = parser.isSet(options.garbage);
+}
+
+void openLog(const QCommandLineParser& parser, const Options& options, QFile& log)
+{
+    if (!parser.isSet(options.log))
+        return;
+    log.setFileName(parser.value(options.log));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        failStart(QStringLiteral("cannot open log %1: %2").arg(log.fileName(), log.errorString()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Started in the background of a shell, reading the terminal must fail rather than stop us.
+    std::signal(SIGTTIN, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrune-rigsim"));
+
+    const Options options;
+    QCommandLineParser parser;
+    describeOptions(parser, options);
+    parser.process(app);
+
+    const QByteArray rigName = parser.value(options.rig).toLatin1();
+    if (!RigDialect::rigNames().contains(rigName))
+        failStart(
+            QStringLiteral("--rig: expected one of %1").arg(QString::fromLatin1(RigDialect::rigNames().join(", "))));
+    const Quirks quirks = parseQuirks(parser.values(options.quirk), rigName);
+    SimulatedRig rig;
+    const std::unique_ptr<RigDialect> dialect = RigDialect::create(rigName, rig, quirks);
+    FaultMode faults;
+    ControlChannel control(rig, faults, dialect.get());
+    applyStartOptions(parser, options, control, faults);
 
     QFile log;
-    if (parser.isSet(logOption)) {
-        log.setFileName(parser.value(logOption));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-            failStart(QStringLiteral("cannot open log %1: %2").arg(log.fileName(), log.errorString()));
-    }
-
+    openLog(parser, options, log);
     PtyPort port;
     if (!port.open())
         failStart(port.errorString());
