@@ -38,7 +38,10 @@ char vfoLetter(SimulatedRig::Vfo vfo)
 
 } // namespace
 
-ControlChannel::ControlChannel(SimulatedRig& rig, FaultMode& faults) : m_rig(rig), m_faults(faults) {}
+ControlChannel::ControlChannel(SimulatedRig& rig, FaultMode& faults, RigDialect* dialect)
+    : m_rig(rig), m_faults(faults), m_dialect(dialect)
+{
+}
 
 QByteArray ControlChannel::stateLine() const
 {
@@ -48,7 +51,8 @@ QByteArray ControlChannel::stateLine() const
            + " mode-b=" + QByteArray::number(m_rig.modeOf(SimulatedRig::VfoB))
            + " power=" + QByteArray::number(m_rig.power()).rightJustified(3, '0')
            + " data-a=" + (m_rig.dataOf(SimulatedRig::VfoA) ? '1' : '0')
-           + " data-b=" + (m_rig.dataOf(SimulatedRig::VfoB) ? '1' : '0') + " ptt=" + (m_rig.transmitting() ? '1' : '0');
+           + " data-b=" + (m_rig.dataOf(SimulatedRig::VfoB) ? '1' : '0') + " ptt=" + (m_rig.transmitting() ? '1' : '0')
+           + " echo=" + (m_rig.usbEcho() ? '1' : '0');
 }
 
 QList<QByteArray> ControlChannel::execute(const QByteArray& line)
@@ -68,8 +72,6 @@ QList<QByteArray> ControlChannel::execute(const QByteArray& line)
 QByteArray ControlChannel::apply(const QByteArray& verb, const QByteArray& argument)
 {
     qint64 number = 0;
-    SimulatedRig::Vfo vfo = SimulatedRig::VfoA;
-
     if (verb == "silent")
         return parseSwitch(argument, m_faults.silent) ? QByteArray() : "expected on or off";
     if (verb == "garbage")
@@ -86,50 +88,73 @@ QByteArray ControlChannel::apply(const QByteArray& verb, const QByteArray& argum
         const bool accepted = verb == "freq-a" ? m_rig.setFreqAHz(number) : m_rig.setFreqBHz(number);
         return accepted ? QByteArray() : "frequency out of range";
     }
-    if (verb == "rx" || verb == "tx") {
-        if (!parseVfo(argument, vfo))
-            return "expected a or b";
-        if (verb == "rx")
-            m_rig.setRxVfo(vfo);
-        else
-            m_rig.setTxVfo(vfo);
-        return {};
-    }
-    if (verb == "mode" || verb == "mode-a" || verb == "mode-b") {
-        if (!parseNumber(argument, number) || number > 9 || !SimulatedRig::isValidMode(int(number)))
-            return "expected a mode number 1-7 or 9";
-        if (verb == "mode")
-            m_rig.setMode(int(number));
-        else
-            m_rig.setModeOf(verb == "mode-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, int(number));
-        return {};
-    }
-    if (verb == "data-a" || verb == "data-b") {
-        bool data = false;
-        if (!parseSwitch(argument, data))
-            return "expected on or off";
-        m_rig.setDataOf(verb == "data-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, data);
-        return {};
-    }
-    if (verb == "echo") {
-        bool echo = false;
-        if (!parseSwitch(argument, echo))
-            return "expected on or off";
-        m_rig.setUsbEcho(echo);
-        return {};
-    }
-    if (verb == "ptt") {
-        bool transmitting = false;
-        if (!parseSwitch(argument, transmitting))
-            return "expected on or off";
-        m_rig.setTransmitting(transmitting);
-        return {};
-    }
+    if (verb == "rx" || verb == "tx")
+        return applyVfo(verb, argument);
+    if (verb == "mode" || verb == "mode-a" || verb == "mode-b")
+        return applyMode(verb, argument);
+    if (verb == "data-a" || verb == "data-b" || verb == "echo" || verb == "ptt")
+        return applySwitch(verb, argument);
     if (verb == "power") {
         if (!parseNumber(argument, number) || number > SimulatedRig::maxPower)
             return "expected a power value 0-999";
         m_rig.setPower(int(number));
         return {};
     }
+    if (verb == "press")
+        return press(argument);
     return "unknown command " + verb;
+}
+
+QByteArray ControlChannel::applyVfo(const QByteArray& verb, const QByteArray& argument)
+{
+    SimulatedRig::Vfo vfo = SimulatedRig::VfoA;
+    if (!parseVfo(argument, vfo))
+        return "expected a or b";
+    if (verb == "tx") {
+        m_rig.setTxVfo(vfo);
+        return {};
+    }
+    if (m_dialect && !m_dialect->canReceiveOn(vfo))
+        return "this rig receives on VFO A only";
+    m_rig.setRxVfo(vfo);
+    return {};
+}
+
+QByteArray ControlChannel::applyMode(const QByteArray& verb, const QByteArray& argument)
+{
+    qint64 number = 0;
+    if (!parseNumber(argument, number) || number > 9 || !SimulatedRig::isValidMode(int(number)))
+        return "expected a mode number 1-7 or 9";
+    if (verb == "mode")
+        m_rig.setMode(int(number));
+    else
+        m_rig.setModeOf(verb == "mode-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, int(number));
+    return {};
+}
+
+QByteArray ControlChannel::applySwitch(const QByteArray& verb, const QByteArray& argument)
+{
+    bool on = false;
+    if (!parseSwitch(argument, on))
+        return "expected on or off";
+    if (verb == "data-a" || verb == "data-b")
+        m_rig.setDataOf(verb == "data-a" ? SimulatedRig::VfoA : SimulatedRig::VfoB, on);
+    else if (verb == "echo")
+        m_rig.setUsbEcho(on);
+    else
+        m_rig.setTransmitting(on);
+    return {};
+}
+
+QByteArray ControlChannel::press(const QByteArray& argument)
+{
+    if (!m_dialect)
+        return "no rig dialect to press a key of";
+    if (argument == "a/b")
+        m_dialect->press(RigDialect::PanelKey::SwitchVfo);
+    else if (argument == "a=b")
+        m_dialect->press(RigDialect::PanelKey::CopyVfo);
+    else
+        return "expected a/b or a=b";
+    return {};
 }

@@ -2,24 +2,6 @@
 
 namespace {
 
-const QByteArray unknownReply = QByteArrayLiteral("?;");
-
-bool allDigits(const QByteArray& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-QByteArray zeroPadded(qint64 value, int width)
-{
-    return QByteArray::number(value).rightJustified(width, '0');
-}
-
 struct ModeCharacter {
     char character;
     int mode;
@@ -46,6 +28,8 @@ constexpr ModeCharacter modeCharacters[] = {
 
 } // namespace
 
+Ft991aDialect::Ft991aDialect(SimulatedRig& rig, Quirks quirks) : TextDialect(rig, quirks, "ID0670;", "01") {}
+
 char Ft991aDialect::modeCharacter(int mode, bool data)
 {
     for (const ModeCharacter& entry : modeCharacters) {
@@ -68,8 +52,52 @@ bool Ft991aDialect::modeFromCharacter(char character, int& mode, bool& data)
     return false;
 }
 
-QByteArray Ft991aDialect::infoReply(const QByteArray& name, SimulatedRig::Vfo vfo) const
+void Ft991aDialect::press(PanelKey key)
 {
+    // The A>B key copies VFO A to B whichever VFO receives.
+    if (key == PanelKey::CopyVfo)
+        m_rig.copyVfo(SimulatedRig::VfoA, SimulatedRig::VfoB);
+    else if (hasVfoSelect())
+        RigDialect::press(key);
+    else
+        m_rig.exchangeVfos();
+}
+
+bool Ft991aDialect::canReceiveOn(SimulatedRig::Vfo vfo) const
+{
+    return hasVfoSelect() || vfo == SimulatedRig::VfoA;
+}
+
+QByteArray Ft991aDialect::answer(const QByteArray& name, const QByteArray& params)
+{
+    if (name == "IF" || (name == "OI" && hasVfoSelect()))
+        return answerInfo(name, params);
+    if (name == "FA" || name == "FB")
+        return answerFrequency(name, params);
+    if (name == "MD")
+        return answerMode(params);
+    if (name == "FT")
+        return answerTransmitVfo(params);
+    if (name == "VS" && hasVfoSelect())
+        return answerVfoSelect(params);
+    if (name == "AB" || name == "BA" || name == "SV")
+        return answerVfoCopy(name, params);
+    if (name == "PC")
+        return answerOutputPower(params, {minOutputPower, maxOutputPower, OutOfRange::Refuse});
+    if (name == "TX")
+        return answerTransmit(params);
+    if (name == "SH" || name == "NA")
+        return answerFilter(name, params);
+    if (name == "EX")
+        return answerMenu(params);
+    return unknownReply;
+}
+
+QByteArray Ft991aDialect::answerInfo(const QByteArray& name, const QByteArray& params) const
+{
+    if (!params.isEmpty())
+        return unknownReply;
+    const SimulatedRig::Vfo vfo = name == "IF" ? SimulatedRig::VfoA : SimulatedRig::VfoB;
     QByteArray reply = name;
     reply += "001";                                               // memory channel
     reply += zeroPadded(m_rig.freqHz(vfo), 9);                    // frequency
@@ -85,119 +113,9 @@ QByteArray Ft991aDialect::infoReply(const QByteArray& name, SimulatedRig::Vfo vf
     return reply;
 }
 
-QByteArray Ft991aDialect::handle(const QByteArray& command)
+QByteArray Ft991aDialect::answerFrequency(const QByteArray& name, const QByteArray& params)
 {
-    if (!command.endsWith(';') || command.size() < 3)
-        return command == ";" ? QByteArray() : unknownReply;
-
-    const QByteArray name = command.left(2);
-    const QByteArray params = command.mid(2, command.size() - 3);
-
-    if (name == "ID")
-        return params.isEmpty() ? QByteArrayLiteral("ID0670;") : unknownReply;
-    if (name == "PS") {
-        // Power is always on; switching it off is not simulated.
-        if (params.isEmpty())
-            return QByteArrayLiteral("PS1;");
-        return params == "1" ? QByteArray() : unknownReply;
-    }
-    if (name == "AI") {
-        // Auto-information is accepted and reported but never sent unasked.
-        if (params.isEmpty())
-            return "AI" + QByteArray::number(m_autoInfo) + ";";
-        if (params == "0" || params == "1") {
-            m_autoInfo = params[0] - '0';
-            return {};
-        }
-        return unknownReply;
-    }
-    if (name == "IF" || name == "OI") {
-        if (!params.isEmpty())
-            return unknownReply;
-        return infoReply(name, name == "IF" ? SimulatedRig::VfoA : SimulatedRig::VfoB);
-    }
-    if (name == "FA")
-        return handleFrequency(name, params, SimulatedRig::VfoA);
-    if (name == "FB")
-        return handleFrequency(name, params, SimulatedRig::VfoB);
-    if (name == "MD")
-        return handleMode(params);
-    if (name == "FT") {
-        // Answered 0 (VFO A transmits) or 1 (VFO B); set with 2 (VFO A) or 3 (VFO B).
-        if (params.isEmpty())
-            return "FT" + QByteArray::number(m_rig.txVfo()) + ";";
-        if (params != "2" && params != "3")
-            return unknownReply;
-        m_rig.setTxVfo(params == "2" ? SimulatedRig::VfoA : SimulatedRig::VfoB);
-        return {};
-    }
-    if (name == "VS") {
-        if (params.isEmpty())
-            return "VS" + QByteArray::number(m_rig.rxVfo()) + ";";
-        if (params != "0" && params != "1")
-            return unknownReply;
-        const bool split = m_rig.split();
-        const SimulatedRig::Vfo vfo = params == "0" ? SimulatedRig::VfoA : SimulatedRig::VfoB;
-        m_rig.setRxVfo(vfo);
-        m_rig.setTxVfo(split ? SimulatedRig::other(vfo) : vfo);
-        return {};
-    }
-    if (name == "AB" || name == "BA") {
-        // Copies one VFO's frequency and mode to the other.
-        if (!params.isEmpty())
-            return unknownReply;
-        const SimulatedRig::Vfo from = name == "AB" ? SimulatedRig::VfoA : SimulatedRig::VfoB;
-        const SimulatedRig::Vfo to = SimulatedRig::other(from);
-        m_rig.setFreqHz(to, m_rig.freqHz(from));
-        m_rig.setModeOf(to, m_rig.modeOf(from));
-        m_rig.setDataOf(to, m_rig.dataOf(from));
-        return {};
-    }
-    if (name == "PC") {
-        if (params.isEmpty())
-            return "PC" + zeroPadded(m_rig.power(), 3) + ";";
-        const int watts = params.toInt();
-        if (params.size() != 3 || !allDigits(params) || watts < minOutputPower || watts > maxOutputPower)
-            return unknownReply;
-        m_rig.setPower(watts);
-        return {};
-    }
-    if (name == "TX") {
-        // Answered 0 (receiving) or 1 (transmitting at CAT's request); set with 0 or 1.
-        if (params.isEmpty())
-            return m_rig.transmitting() ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("TX0;");
-        if (params != "0" && params != "1")
-            return unknownReply;
-        m_rig.setTransmitting(params == "1");
-        return {};
-    }
-    if (name == "SH" || name == "NA") {
-        // The receive filter of the main band (0): its width number (00-21) and whether the
-        // narrow filter is on. Kept, not simulated.
-        if (params.isEmpty() || params[0] != '0')
-            return unknownReply;
-        if (name == "SH") {
-            if (params.size() == 1)
-                return "SH0" + zeroPadded(m_filterWidth, 2) + ";";
-            if (params.size() != 3 || !allDigits(params.mid(1)) || params.mid(1).toInt() > 21)
-                return unknownReply;
-            m_filterWidth = params.mid(1).toInt();
-            return {};
-        }
-        if (params.size() == 1)
-            return m_narrow ? QByteArrayLiteral("NA01;") : QByteArrayLiteral("NA00;");
-        if (params != "00" && params != "01")
-            return unknownReply;
-        m_narrow = params == "01";
-        return {};
-    }
-    if (name == "EX")
-        return handleMenu(params);
-    return unknownReply;
-}
-
-QByteArray Ft991aDialect::handleFrequency(const QByteArray& name, const QByteArray& params, SimulatedRig::Vfo vfo)
-{
+    const SimulatedRig::Vfo vfo = name == "FA" ? SimulatedRig::VfoA : SimulatedRig::VfoB;
     if (params.isEmpty())
         return name + zeroPadded(m_rig.freqHz(vfo), 9) + ";";
     if (params.size() != 9 || !allDigits(params))
@@ -206,25 +124,93 @@ QByteArray Ft991aDialect::handleFrequency(const QByteArray& name, const QByteArr
     return {};
 }
 
-QByteArray Ft991aDialect::handleMode(const QByteArray& params)
+QByteArray Ft991aDialect::answerMode(const QByteArray& params)
 {
     // Only the main band (0): VFO A.
     if (params.isEmpty() || params[0] != '0')
         return unknownReply;
-    if (params.size() == 1) {
-        const SimulatedRig::Vfo vfo = SimulatedRig::VfoA;
+    const SimulatedRig::Vfo vfo = SimulatedRig::VfoA;
+    if (params.size() == 1)
         return QByteArray("MD0") + modeCharacter(m_rig.modeOf(vfo), m_rig.dataOf(vfo)) + ";";
-    }
     int mode = 0;
     bool data = false;
     if (params.size() != 2 || !modeFromCharacter(params[1], mode, data))
         return unknownReply;
-    m_rig.setModeOf(SimulatedRig::VfoA, mode);
-    m_rig.setDataOf(SimulatedRig::VfoA, data);
+    m_rig.setModeOf(vfo, mode);
+    m_rig.setDataOf(vfo, data);
     return {};
 }
 
-QByteArray Ft991aDialect::handleMenu(const QByteArray& params)
+QByteArray Ft991aDialect::answerTransmitVfo(const QByteArray& params)
+{
+    // Answered 0 (VFO A transmits) or 1 (VFO B); set with 2 (VFO A) or 3 (VFO B).
+    if (params.isEmpty())
+        return "FT" + QByteArray::number(m_rig.txVfo()) + ";";
+    if (params != "2" && params != "3")
+        return unknownReply;
+    m_rig.setTxVfo(params == "2" ? SimulatedRig::VfoA : SimulatedRig::VfoB);
+    return {};
+}
+
+QByteArray Ft991aDialect::answerVfoSelect(const QByteArray& params)
+{
+    if (params.isEmpty())
+        return "VS" + QByteArray::number(m_rig.rxVfo()) + ";";
+    if (params != "0" && params != "1")
+        return unknownReply;
+    m_rig.receiveOn(params == "0" ? SimulatedRig::VfoA : SimulatedRig::VfoB);
+    return {};
+}
+
+QByteArray Ft991aDialect::answerVfoCopy(const QByteArray& name, const QByteArray& params)
+{
+    // AB and BA copy one VFO's frequency and mode to the other; SV exchanges them.
+    if (!params.isEmpty())
+        return unknownReply;
+    if (name == "SV")
+        m_rig.exchangeVfos();
+    else if (name == "AB")
+        m_rig.copyVfo(SimulatedRig::VfoA, SimulatedRig::VfoB);
+    else
+        m_rig.copyVfo(SimulatedRig::VfoB, SimulatedRig::VfoA);
+    return {};
+}
+
+QByteArray Ft991aDialect::answerTransmit(const QByteArray& params)
+{
+    // Answered 0 (receiving) or 1 (transmitting at CAT's request); set with 0 or 1.
+    if (params.isEmpty())
+        return m_rig.transmitting() ? QByteArrayLiteral("TX1;") : QByteArrayLiteral("TX0;");
+    if (params != "0" && params != "1")
+        return unknownReply;
+    m_rig.setTransmitting(params == "1");
+    return {};
+}
+
+QByteArray Ft991aDialect::answerFilter(const QByteArray& name, const QByteArray& params)
+{
+    // The receive filter of the main band (0): its width number (00-21) and whether the
+    // narrow filter is on. Kept, not simulated.
+    if (params.isEmpty() || params[0] != '0')
+        return unknownReply;
+    const QByteArray value = params.mid(1);
+    if (name == "SH") {
+        if (value.isEmpty())
+            return "SH0" + zeroPadded(m_filterWidth, 2) + ";";
+        if (value.size() != 2 || !allDigits(value) || value.toInt() > 21)
+            return unknownReply;
+        m_filterWidth = value.toInt();
+        return {};
+    }
+    if (value.isEmpty())
+        return m_narrow ? QByteArrayLiteral("NA01;") : QByteArrayLiteral("NA00;");
+    if (value != "0" && value != "1")
+        return unknownReply;
+    m_narrow = value == "1";
+    return {};
+}
+
+QByteArray Ft991aDialect::answerMenu(const QByteArray& params)
 {
     // Only the CAT time-out menu item (032, one digit) is simulated.
     if (!params.startsWith("032"))

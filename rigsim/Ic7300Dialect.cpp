@@ -1,6 +1,7 @@
 #include "Ic7300Dialect.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,13 @@ qint64 frequencyFromBytes(const QByteArray& bytes)
 
 } // namespace
 
+Ic7300Dialect::Ic7300Dialect(SimulatedRig& rig, Quirks quirks)
+    : RigDialect(rig), m_has25And26(!quirks.testFlag(Quirk::No25And26))
+{
+    if (quirks.testFlag(Quirk::NoUsbEcho))
+        m_rig.setUsbEcho(false);
+}
+
 int Ic7300Dialect::levelFromWatts(int watts)
 {
     return int(std::lround(qBound(0, watts, 100) * 255.0 / 100.0));
@@ -136,115 +144,140 @@ QByteArray Ic7300Dialect::answer(const QByteArray& body)
         return frequencyCommand(command, m_rig.rxVfo(), data).isEmpty() ? QByteArray() : ok;
     case 0x06: // set the selected VFO's mode (and filter)
         return setModeOf(m_rig.rxVfo(), data, false) ? ok : QByteArray();
-    case 0x07: // VFO mode, VFO A or B, A=B, exchange
-        if (data.isEmpty())
-            return ok;
-        if (data.size() != 1)
-            return {};
-        switch (uchar(data[0])) {
-        case 0x00:
-            selectVfo(SimulatedRig::VfoA);
-            return ok;
-        case 0x01:
-            selectVfo(SimulatedRig::VfoB);
-            return ok;
-        case 0xA0: { // the selected VFO's frequency and mode to the other
-            const SimulatedRig::Vfo from = m_rig.rxVfo();
-            m_rig.setFreqHz(unselected(), m_rig.freqHz(from));
-            m_rig.setModeOf(unselected(), m_rig.modeOf(from));
-            m_rig.setDataOf(unselected(), m_rig.dataOf(from));
-            return ok;
-        }
-        case 0xB0: { // exchange the two VFOs' frequencies and modes
-            const qint64 freqAHz = m_rig.freqAHz();
-            const int modeA = m_rig.modeOf(SimulatedRig::VfoA);
-            const bool dataA = m_rig.dataOf(SimulatedRig::VfoA);
-            m_rig.setFreqAHz(m_rig.freqBHz());
-            m_rig.setModeOf(SimulatedRig::VfoA, m_rig.modeOf(SimulatedRig::VfoB));
-            m_rig.setDataOf(SimulatedRig::VfoA, m_rig.dataOf(SimulatedRig::VfoB));
-            m_rig.setFreqBHz(freqAHz);
-            m_rig.setModeOf(SimulatedRig::VfoB, modeA);
-            m_rig.setDataOf(SimulatedRig::VfoB, dataA);
-            std::swap(m_filterA, m_filterB);
-            return ok;
-        }
-        default:
-            return {};
-        }
-    case 0x0F: // split
-        if (data.isEmpty())
-            return body + char(m_rig.split() ? 0x01 : 0x00);
-        if (data.size() != 1 || uchar(data[0]) > 0x01)
-            return {};
-        m_rig.setTxVfo(data[0] == 0x01 ? unselected() : m_rig.rxVfo());
-        return ok;
-    case 0x14: // levels; only the RF power is simulated
-        if (data.isEmpty() || data[0] != 0x0A)
-            return {};
-        if (data.size() == 1) {
-            // The level last set, while the power is still what it set; the rig keeps the level.
-            const int level =
-                wattsFromLevel(m_powerLevel) == m_rig.power() ? m_powerLevel : levelFromWatts(m_rig.power());
-            return body + char(bcdByte(level / 100)) + char(bcdByte(level % 100));
-        }
-        if (data.size() == 3) {
-            const qint64 level = fromBcd(data.mid(1));
-            if (level < 0 || level > 255)
-                return {};
-            m_powerLevel = int(level);
-            m_rig.setPower(wattsFromLevel(m_powerLevel));
-            return ok;
-        }
-        return {};
+    case 0x07:
+        return answerVfoOperation(data);
+    case 0x0F:
+        return answerSplit(body);
+    case 0x14:
+        return answerPowerLevel(body);
     case 0x18: // power on: it always is
         return data == QByteArray(1, 0x01) ? ok : QByteArray();
     case 0x19: // the rig's address
         return data == QByteArray(1, 0x00) ? body + rigAddress : QByteArray();
-    case 0x1A: // 03: the selected VFO's filter width; 06: its data mode and filter
-        if (data == QByteArray(1, 0x03))
-            return body + char(bcdByte(filterWidthIndex(m_rig.rxVfo())));
-        if (data.size() == 2 && data[0] == 0x03)
-            return fromBcd(data.mid(1)) >= 0 ? ok : QByteArray(); // the width is not kept
-        if (data.isEmpty() || data[0] != 0x06)
-            return {};
-        if (data.size() == 1) {
-            const SimulatedRig::Vfo vfo = m_rig.rxVfo();
-            const bool on = m_rig.dataOf(vfo);
-            return body + char(on ? 0x01 : 0x00) + char(on ? (vfo == SimulatedRig::VfoA ? m_filterA : m_filterB) : 0);
-        }
-        if (data.size() == 3 && uchar(data[1]) <= 0x01 && uchar(data[2]) <= 0x03) {
-            if (data[1] == 0x01 && !hasDataMode(m_rig.mode()))
-                return {};
-            m_rig.setDataOf(m_rig.rxVfo(), data[1] == 0x01);
-            if (data[2] != 0)
-                (m_rig.rxVfo() == SimulatedRig::VfoA ? m_filterA : m_filterB) = data[2];
-            return ok;
-        }
-        return {};
-    case 0x1C: // 00: transmit
-        if (data.isEmpty() || data[0] != 0x00)
-            return {};
-        if (data.size() == 1)
-            return body + char(m_rig.transmitting() ? 0x01 : 0x00);
-        if (data.size() == 2 && uchar(data[1]) <= 0x01) {
-            m_rig.setTransmitting(data[1] == 0x01);
-            return ok;
-        }
-        return {};
-    case 0x25:   // frequency of the selected (00) or the unselected (01) VFO
-    case 0x26: { // mode, data mode and filter of the selected (00) or the unselected (01) VFO
-        if (data.isEmpty() || uchar(data[0]) > 0x01)
-            return {};
-        const SimulatedRig::Vfo vfo = data[0] == 0x00 ? m_rig.rxVfo() : unselected();
-        if (command == 0x25)
-            return frequencyCommand(command, vfo, data.mid(1));
-        if (data.size() == 1)
-            return body + modeOf(vfo, true);
-        return setModeOf(vfo, data.mid(1), true) ? ok : QByteArray();
-    }
+    case 0x1A:
+        return answerFilterOrDataMode(body);
+    case 0x1C:
+        return answerTransmit(body);
+    case 0x25:
+    case 0x26:
+        return m_has25And26 ? answerSelectedOrUnselected(body) : QByteArray();
     default:
         return {};
     }
+}
+
+QByteArray Ic7300Dialect::answerVfoOperation(const QByteArray& data)
+{
+    // VFO mode, VFO A or B, A=B, exchange.
+    const QByteArray ok(1, taken);
+    if (data.isEmpty())
+        return ok;
+    if (data.size() != 1)
+        return {};
+    switch (uchar(data[0])) {
+    case 0x00:
+        m_rig.receiveOn(SimulatedRig::VfoA);
+        return ok;
+    case 0x01:
+        m_rig.receiveOn(SimulatedRig::VfoB);
+        return ok;
+    case 0xA0: // the selected VFO's frequency and mode to the other
+        m_rig.copyVfo(m_rig.rxVfo(), unselected());
+        return ok;
+    case 0xB0: // exchange the two VFOs' frequencies and modes
+        m_rig.exchangeVfos();
+        std::swap(m_filterA, m_filterB);
+        return ok;
+    default:
+        return {};
+    }
+}
+
+QByteArray Ic7300Dialect::answerSplit(const QByteArray& body)
+{
+    const QByteArray data = body.mid(1);
+    if (data.isEmpty())
+        return body + char(m_rig.split() ? 0x01 : 0x00);
+    if (data.size() != 1 || uchar(data[0]) > 0x01)
+        return {};
+    m_rig.setTxVfo(data[0] == 0x01 ? unselected() : m_rig.rxVfo());
+    return QByteArray(1, taken);
+}
+
+QByteArray Ic7300Dialect::answerPowerLevel(const QByteArray& body)
+{
+    // Levels; only the RF power (0Ah) is simulated.
+    const QByteArray data = body.mid(1);
+    if (data.isEmpty() || data[0] != 0x0A)
+        return {};
+    if (data.size() == 1) {
+        // The level last set, while the power is still what it set; the rig keeps the level.
+        const int level = wattsFromLevel(m_powerLevel) == m_rig.power() ? m_powerLevel : levelFromWatts(m_rig.power());
+        return body + char(bcdByte(level / 100)) + char(bcdByte(level % 100));
+    }
+    const qint64 level = data.size() == 3 ? fromBcd(data.mid(1)) : -1;
+    if (level < 0 || level > 255)
+        return {};
+    m_powerLevel = int(level);
+    m_rig.setPower(wattsFromLevel(m_powerLevel));
+    return QByteArray(1, taken);
+}
+
+QByteArray Ic7300Dialect::answerFilterOrDataMode(const QByteArray& body)
+{
+    // 1Ah 03h: the selected VFO's filter width; 1Ah 06h: its data mode and filter.
+    const QByteArray data = body.mid(1);
+    const QByteArray ok(1, taken);
+    if (data == QByteArray(1, 0x03))
+        return body + char(bcdByte(filterWidthIndex(m_rig.rxVfo())));
+    if (data.size() == 2 && data[0] == 0x03)
+        return fromBcd(data.mid(1)) >= 0 ? ok : QByteArray(); // the width is not kept
+    if (data.isEmpty() || data[0] != 0x06)
+        return {};
+    const SimulatedRig::Vfo vfo = m_rig.rxVfo();
+    int& filter = vfo == SimulatedRig::VfoA ? m_filterA : m_filterB;
+    if (data.size() == 1) {
+        const bool on = m_rig.dataOf(vfo);
+        return body + char(on ? 0x01 : 0x00) + char(on ? filter : 0);
+    }
+    if (data.size() != 3 || uchar(data[1]) > 0x01 || uchar(data[2]) > 0x03)
+        return {};
+    if (data[1] == 0x01 && !hasDataMode(m_rig.mode()))
+        return {};
+    m_rig.setDataOf(vfo, data[1] == 0x01);
+    if (data[2] != 0)
+        filter = data[2];
+    return ok;
+}
+
+QByteArray Ic7300Dialect::answerTransmit(const QByteArray& body)
+{
+    // 1Ch 00h: whether the transmitter is keyed.
+    const QByteArray data = body.mid(1);
+    if (data.isEmpty() || data[0] != 0x00)
+        return {};
+    if (data.size() == 1)
+        return body + char(m_rig.transmitting() ? 0x01 : 0x00);
+    if (data.size() != 2 || uchar(data[1]) > 0x01)
+        return {};
+    m_rig.setTransmitting(data[1] == 0x01);
+    return QByteArray(1, taken);
+}
+
+QByteArray Ic7300Dialect::answerSelectedOrUnselected(const QByteArray& body)
+{
+    // 25h: the frequency, 26h: the mode, data mode and filter of the selected (00h) or the
+    // unselected (01h) VFO.
+    const char command = body[0];
+    const QByteArray data = body.mid(1);
+    if (data.isEmpty() || uchar(data[0]) > 0x01)
+        return {};
+    const SimulatedRig::Vfo vfo = data[0] == 0x00 ? m_rig.rxVfo() : unselected();
+    if (command == 0x25)
+        return frequencyCommand(command, vfo, data.mid(1));
+    if (data.size() == 1)
+        return body + modeOf(vfo, true);
+    return setModeOf(vfo, data.mid(1), true) ? QByteArray(1, taken) : QByteArray();
 }
 
 QByteArray Ic7300Dialect::frequencyCommand(char command, SimulatedRig::Vfo vfo, const QByteArray& data)
@@ -299,11 +332,4 @@ int Ic7300Dialect::filterWidthIndex(SimulatedRig::Vfo vfo) const
     if (m_rig.modeOf(vfo) == SimulatedRig::Am)
         return filter == 1 ? 44 : filter == 2 ? 29 : 14;
     return filter == 1 ? 34 : filter == 2 ? 28 : 22;
-}
-
-void Ic7300Dialect::selectVfo(SimulatedRig::Vfo vfo)
-{
-    const bool split = m_rig.split();
-    m_rig.setRxVfo(vfo);
-    m_rig.setTxVfo(split ? SimulatedRig::other(vfo) : vfo);
 }

@@ -49,6 +49,12 @@ public:
     bool setFreqBHz(qint64 freqHz) { return setFreqHz(VfoB, freqHz); }
     void setRxVfo(Vfo vfo) { m_rxVfo = vfo; }
     void setTxVfo(Vfo vfo) { m_txVfo = vfo; }
+    // The VFO receives; in split the other one transmits, otherwise this one (a VFO select, or
+    // the A/B key on most rigs' front panels).
+    void receiveOn(Vfo vfo);
+    // One VFO's frequency, mode and data flag to the other (A=B), or the two exchanged.
+    void copyVfo(Vfo from, Vfo to);
+    void exchangeVfos();
     bool setMode(int mode); // of the receiving VFO; its data flag stays
     bool setModeOf(Vfo vfo, int mode);
     void setDataOf(Vfo vfo, bool data) { (vfo == VfoA ? m_dataA : m_dataB) = data; }

@@ -10,6 +10,8 @@ private slots:
     void changesState();
     void setsFaultMode();
     void controlAndCatSeeTheSameRig();
+    void frontPanelKeys_data();
+    void frontPanelKeys();
 };
 
 void TestControlChannel::changesState_data()
@@ -19,43 +21,56 @@ void TestControlChannel::changesState_data()
     QTest::addColumn<QByteArray>("state");
 
     const QByteArray start =
-        "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0";
+        "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1";
     QTest::newRow("state") << QByteArray("state") << start << start;
     QTest::newRow("freq-a")
         << QByteArray("freq-a 7074000") << QByteArray("ok")
-        << QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("freq-b")
         << QByteArray("freq-b 3573000") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=3573000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=3573000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("rx leaves tx")
         << QByteArray("rx b") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=b tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=b tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("tx")
         << QByteArray("tx b") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("mode")
         << QByteArray("mode 3") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=3 mode-b=2 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=3 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("mode of VFO B")
         << QByteArray("mode-b 9") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=9 power=050 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=9 power=050 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("power")
         << QByteArray("power 5") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=005 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=005 data-a=0 data-b=0 ptt=0 echo=1");
     QTest::newRow("blanks and line end")
         << QByteArray("  power   100 \r") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0 echo=1");
 
     QTest::newRow("data mode of VFO A")
         << QByteArray("data-a on") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=1 data-b=0 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=1 data-b=0 ptt=0 echo=1");
     QTest::newRow("data mode of VFO B")
         << QByteArray("data-b on") << QByteArray("ok")
-        << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=1 ptt=0");
+        << QByteArray(
+               "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=1 ptt=0 echo=1");
     QTest::newRow("transmit") << QByteArray("ptt on") << QByteArray("ok")
                               << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 "
-                                            "data-a=0 data-b=0 ptt=1");
+                                            "data-a=0 data-b=0 ptt=1 echo=1");
     QTest::newRow("receive") << QByteArray("ptt off") << QByteArray("ok") << start;
+    QTest::newRow("echo off") << QByteArray("echo off") << QByteArray("ok")
+                              << QByteArray("freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 "
+                                            "data-a=0 data-b=0 ptt=0 echo=0");
 
     QTest::newRow("unknown") << QByteArray("volume 3") << QByteArray("error: unknown command volume") << start;
     QTest::newRow("no value") << QByteArray("freq-a") << QByteArray("error: expected a command and one value: freq-a")
@@ -134,7 +149,57 @@ void TestControlChannel::controlAndCatSeeTheSameRig()
     dialect.handle("EX048100;");
     QCOMPARE(
         channel.stateLine(),
-        QByteArray("freq-a=14074000 freq-b=7010000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0"));
+        QByteArray(
+            "freq-a=14074000 freq-b=7010000 rx=a tx=a mode-a=2 mode-b=2 power=100 data-a=0 data-b=0 ptt=0 echo=1"));
+}
+
+void TestControlChannel::frontPanelKeys_data()
+{
+    QTest::addColumn<QByteArray>("rig");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    // The last line's answer, and the state after it.
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("state");
+
+    using Lines = QList<QByteArray>;
+    const QByteArray rest = " mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1";
+    for (const QByteArray rig : {"ts2000", "ts890s", "ic7300", "ft991a"}) {
+        QTest::addRow("%s A/B", rig.constData())
+            << rig << Lines{"press a/b"} << QByteArray("ok") << "freq-a=14074000 freq-b=14076000 rx=b tx=b" + rest;
+        QTest::addRow("%s A/B in split", rig.constData()) << rig << Lines{"tx b", "press a/b"} << QByteArray("ok")
+                                                          << "freq-a=14074000 freq-b=14076000 rx=b tx=a" + rest;
+    }
+    QTest::newRow("ts2000 A=B from B") << QByteArray("ts2000") << Lines{"rx b", "press a=b"} << QByteArray("ok")
+                                       << "freq-a=14076000 freq-b=14076000 rx=b tx=a" + rest;
+    QTest::newRow("ic7300 A=B") << QByteArray("ic7300") << Lines{"freq-a 7074000", "press a=b"} << QByteArray("ok")
+                                << "freq-a=7074000 freq-b=7074000 rx=a tx=a" + rest;
+    // The FT-991A's key is A>B: VFO A to B, whichever receives.
+    QTest::newRow("ft991a A>B from B") << QByteArray("ft991a") << Lines{"rx b", "tx b", "press a=b"} << QByteArray("ok")
+                                       << "freq-a=14074000 freq-b=14074000 rx=b tx=b" + rest;
+    QTest::newRow("unknown key") << QByteArray("ts2000") << Lines{"press v/m"}
+                                 << QByteArray("error: expected a/b or a=b")
+                                 << "freq-a=14074000 freq-b=14076000 rx=a tx=a" + rest;
+    QTest::newRow("no rig to press a key of")
+        << QByteArray() << Lines{"press a/b"} << QByteArray("error: no rig dialect to press a key of")
+        << "freq-a=14074000 freq-b=14076000 rx=a tx=a" + rest;
+}
+
+void TestControlChannel::frontPanelKeys()
+{
+    QFETCH(QByteArray, rig);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, state);
+    SimulatedRig simulatedRig;
+    FaultMode faults;
+    const std::unique_ptr<RigDialect> dialect = RigDialect::create(rig, simulatedRig);
+    ControlChannel channel(simulatedRig, faults, dialect.get());
+
+    QList<QByteArray> answers;
+    for (const QByteArray& line : lines)
+        answers = channel.execute(line);
+    QCOMPARE(answers, QList<QByteArray>{answer});
+    QCOMPARE(channel.stateLine(), state);
 }
 
 QTEST_APPLESS_MAIN(TestControlChannel)

@@ -1,3 +1,5 @@
+#include "DialectBench.h"
+
 #include "rigsim/ControlChannel.h"
 #include "rigsim/Ft991aDialect.h"
 
@@ -10,6 +12,9 @@ private slots:
     void answers();
     void modeCharacters_data();
     void modeCharacters();
+    void frontPanelAndQuirks_data();
+    void frontPanelAndQuirks();
+    void receivesOnVfoAOnly();
 };
 
 void TestFt991aDialect::answers_data()
@@ -148,6 +153,87 @@ void TestFt991aDialect::modeCharacters()
         QCOMPARE(readMode, mode);
         QCOMPARE(readData, data);
     }
+}
+
+void TestFt991aDialect::frontPanelAndQuirks_data()
+{
+    QTest::addColumn<QList<QByteArray>>("quirks");
+    // What the operator did on the rig, as control lines; then sets, each answered with nothing.
+    QTest::addColumn<QList<QByteArray>>("panel");
+    QTest::addColumn<QList<QByteArray>>("sets");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("state");
+
+    using Lines = QList<QByteArray>;
+    QTest::newRow("A/B: VFO B selected") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("VS;")
+                                         << QByteArray("VS1;") << QByteArray("rx=b tx=b");
+    QTest::newRow("A/B: B transmits") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("FT;")
+                                      << QByteArray("FT1;") << QByteArray("rx=b tx=b");
+    // The info answers stay with their VFOs: IF is A's, OI B's.
+    QTest::newRow("A/B: IF is still A's") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("IF;")
+                                          << QByteArray("IF001014074000+000000200000;") << QByteArray();
+    QTest::newRow("A/B in split: A transmits") << Lines{} << Lines{"tx b", "press a/b"} << Lines{} << QByteArray("FT;")
+                                               << QByteArray("FT0;") << QByteArray("rx=b tx=a");
+    QTest::newRow("A>B: VFO A to B whichever receives")
+        << Lines{} << Lines{"rx b", "tx b", "mode-a 3", "press a=b"} << Lines{} << QByteArray("OI;")
+        << QByteArray("OI001014074000+000000300000;")
+        << QByteArray("freq-a=14074000 freq-b=14074000 rx=b tx=b mode-a=3 mode-b=3");
+    QTest::newRow("VFO swap") << Lines{} << Lines{"mode-b 1"} << Lines{"SV;"} << QByteArray("IF;")
+                              << QByteArray("IF001014076000+000000100000;")
+                              << QByteArray("freq-a=14076000 freq-b=14074000 rx=a tx=a mode-a=1 mode-b=2");
+
+    // A rig without OI and VS: "?;" to both, VFO B read with FB and set by exchanging.
+    const Lines noOiVs = {"no-oi-vs"};
+    const QByteArray start = "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0";
+    QTest::newRow("no OI") << noOiVs << Lines{} << Lines{} << QByteArray("OI;") << QByteArray("?;") << start;
+    QTest::newRow("no VS read") << noOiVs << Lines{} << Lines{} << QByteArray("VS;") << QByteArray("?;") << start;
+    QTest::newRow("no VS set") << noOiVs << Lines{} << Lines{} << QByteArray("VS1;") << QByteArray("?;") << start;
+    QTest::newRow("no OI: B's frequency by FB")
+        << noOiVs << Lines{} << Lines{} << QByteArray("FB;") << QByteArray("FB014076000;") << start;
+    QTest::newRow("no OI: split by FT") << noOiVs << Lines{} << Lines{"FT3;"} << QByteArray("FT;") << QByteArray("FT1;")
+                                        << QByteArray("rx=a tx=b");
+    QTest::newRow("no VS: A/B exchanges the VFOs")
+        << noOiVs << Lines{"mode-b 3", "press a/b"} << Lines{} << QByteArray("IF;")
+        << QByteArray("IF001014076000+000000300000;")
+        << QByteArray("freq-a=14076000 freq-b=14074000 rx=a tx=a mode-a=3 mode-b=2");
+    QTest::newRow("no VS: A/B keeps split") << noOiVs << Lines{"tx b", "press a/b"} << Lines{} << QByteArray("FT;")
+                                            << QByteArray("FT1;") << QByteArray("rx=a tx=b");
+    QTest::newRow("no VS: B's mode by exchanging") << noOiVs << Lines{"mode-b 3"} << Lines{"SV;"} << QByteArray("MD0;")
+                                                   << QByteArray("MD03;") << QByteArray("mode-a=3 mode-b=2");
+
+    QTest::newRow("unclamped: PC004 kept") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC004;"} << QByteArray("PC;")
+                                           << QByteArray("PC004;") << QByteArray("power=004");
+    QTest::newRow("unclamped: PC255 kept") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC255;"} << QByteArray("PC;")
+                                           << QByteArray("PC255;") << QByteArray("power=255");
+}
+
+void TestFt991aDialect::frontPanelAndQuirks()
+{
+    QFETCH(QList<QByteArray>, quirks);
+    QFETCH(QList<QByteArray>, panel);
+    QFETCH(QList<QByteArray>, sets);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, state);
+    DialectBench bench("ft991a", quirksNamed(quirks));
+    QVERIFY(bench.dialect);
+
+    QVERIFY(bench.controlAll(panel));
+    for (const QByteArray& set : sets)
+        QCOMPARE(bench.dialect->handle(set), QByteArray());
+    QCOMPARE(bench.dialect->handle(command), reply);
+    if (!state.isEmpty())
+        QVERIFY2(bench.control.stateLine().contains(state), bench.control.stateLine().constData());
+}
+
+void TestFt991aDialect::receivesOnVfoAOnly()
+{
+    // Without VS the rig cannot receive on VFO B: the control line saying so is refused.
+    DialectBench bench("ft991a", Quirk::NoOiNoVs);
+    QCOMPARE(bench.control.execute("rx b"), QList<QByteArray>{"error: this rig receives on VFO A only"});
+    QCOMPARE(bench.control.execute("tx b"), QList<QByteArray>{"ok"});
+    QVERIFY(bench.control.stateLine().startsWith("freq-a=14074000 freq-b=14076000 rx=a tx=b"));
 }
 
 QTEST_APPLESS_MAIN(TestFt991aDialect)

@@ -1,3 +1,5 @@
+#include "DialectBench.h"
+
 #include "rigsim/ControlChannel.h"
 #include "rigsim/Ic7300Dialect.h"
 
@@ -30,6 +32,8 @@ private slots:
     void powerLevelReadsBackAsSet();
     void echoSwitchedOff();
     void logsFramesInHex();
+    void frontPanelAndQuirks_data();
+    void frontPanelAndQuirks();
 };
 
 void TestIc7300Dialect::answersAfterTheEcho_data()
@@ -208,6 +212,81 @@ void TestIc7300Dialect::logsFramesInHex()
     SimulatedRig rig;
     Ic7300Dialect dialect(rig);
     QCOMPARE(dialect.logLine(toRig("25 00")), QByteArray("FE FE 94 E0 25 00 FD"));
+}
+
+void TestIc7300Dialect::frontPanelAndQuirks_data()
+{
+    QTest::addColumn<QList<QByteArray>>("quirks");
+    // What the operator did on the rig, as control lines.
+    QTest::addColumn<QList<QByteArray>>("panel");
+    // Frame bodies in hex, each followed by the body of its answer.
+    QTest::addColumn<QList<QByteArray>>("exchange");
+    QTest::addColumn<QByteArray>("state");
+
+    using Lines = QList<QByteArray>;
+    // After A/B the selected VFO is B: every "selected" command reads or sets B.
+    QTest::newRow("A/B: 03 reads B") << Lines{} << Lines{"press a/b"} << Lines{"03", "03 0060071400"}
+                                     << QByteArray("rx=b tx=b");
+    QTest::newRow("A/B: 25 00 is B, 25 01 is A")
+        << Lines{} << Lines{"press a/b"} << Lines{"25 00", "25 00 0060071400", "25 01", "25 01 0040071400"}
+        << QByteArray("rx=b tx=b");
+    QTest::newRow("A/B: 26 00 is B's mode")
+        << Lines{} << Lines{"mode-b 3", "press a/b"} << Lines{"26 00", "26 00 03 00 01", "04", "04 03 01"}
+        << QByteArray("mode-a=2 mode-b=3");
+    QTest::newRow("A/B: a set of the selected VFO sets B")
+        << Lines{} << Lines{"press a/b"} << Lines{"05 0000010700", "FB", "25 01", "25 01 0040071400"}
+        << QByteArray("freq-a=14074000 freq-b=7010000");
+    QTest::newRow("A/B in split: split stays, A transmits")
+        << Lines{} << Lines{"tx b", "press a/b"} << Lines{"0F", "0F 01", "25 00", "25 00 0060071400"}
+        << QByteArray("rx=b tx=a");
+    QTest::newRow("A/B twice") << Lines{} << Lines{"press a/b", "press a/b"} << Lines{"25 00", "25 00 0040071400"}
+                               << QByteArray("rx=a tx=a");
+    QTest::newRow("VFO A selected after the panel chose B")
+        << Lines{} << Lines{"press a/b"} << Lines{"07 00", "FB", "03", "03 0040071400"} << QByteArray("rx=a tx=a");
+    QTest::newRow("A=B: the selected VFO to the other")
+        << Lines{} << Lines{"press a/b", "press a=b"} << Lines{"25 01", "25 01 0060071400"}
+        << QByteArray("freq-a=14076000 freq-b=14076000 rx=b tx=b");
+
+    // A rig whose firmware lacks 25h and 26h: NG to each, the older commands as ever.
+    const Lines no25 = {"no-25-26"};
+    const QByteArray start = "freq-a=14074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050";
+    QTest::newRow("no 25/26: reads refused")
+        << no25 << Lines{} << Lines{"25 00", "FA", "25 01", "FA", "26 00", "FA", "26 01", "FA"} << start;
+    QTest::newRow("no 25/26: sets refused")
+        << no25 << Lines{} << Lines{"25 00 0050071400", "FA", "25 01 0000081400", "FA", "26 00 03 00 01", "FA"}
+        << start;
+    QTest::newRow("no 25/26: VFO B read by selecting it")
+        << no25 << Lines{} << Lines{"07 01", "FB", "03", "03 0060071400", "04", "04 01 01", "07 00", "FB"} << start;
+    QTest::newRow("no 25/26: VFO B set by selecting it")
+        << no25 << Lines{} << Lines{"07 01", "FB", "05 0000010700", "FB", "06 03", "FB", "07 00", "FB"}
+        << QByteArray("freq-a=14074000 freq-b=7010000 rx=a tx=a mode-a=2 mode-b=3");
+    QTest::newRow("no 25/26: exchange") << no25 << Lines{} << Lines{"07 B0", "FB", "03", "03 0060071400"}
+                                        << QByteArray("freq-a=14076000 freq-b=14074000");
+
+    QTest::newRow("no echo") << Lines{"no-echo"} << Lines{} << Lines{"03", "03 0040071400", "0F 01", "FB"}
+                             << QByteArray("rx=a tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=0");
+    QTest::newRow("no echo, then echo on")
+        << Lines{"no-echo"} << Lines{"echo on"} << Lines{"03", "03 0040071400"} << QByteArray("echo=1");
+    QTest::newRow("both quirks") << Lines{"no-echo", "no-25-26"} << Lines{}
+                                 << Lines{"25 00", "FA", "03", "03 0040071400"} << QByteArray("echo=0");
+}
+
+void TestIc7300Dialect::frontPanelAndQuirks()
+{
+    QFETCH(QList<QByteArray>, quirks);
+    QFETCH(QList<QByteArray>, panel);
+    QFETCH(QList<QByteArray>, exchange);
+    QFETCH(QByteArray, state);
+    DialectBench bench("ic7300", quirksNamed(quirks));
+    QVERIFY(bench.dialect);
+
+    QVERIFY(bench.controlAll(panel));
+    for (qsizetype i = 0; i + 1 < exchange.size(); i += 2) {
+        const QByteArray echo = bench.rig.usbEcho() ? toRig(exchange[i]) : QByteArray();
+        QCOMPARE(bench.dialect->handle(toRig(exchange[i])).toHex(' '),
+                 (echo + toController(exchange[i + 1])).toHex(' '));
+    }
+    QVERIFY2(bench.control.stateLine().contains(state), bench.control.stateLine().constData());
 }
 
 QTEST_APPLESS_MAIN(TestIc7300Dialect)

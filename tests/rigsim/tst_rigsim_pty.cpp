@@ -89,6 +89,11 @@ void TestRigsimPty::answersInOrder_data()
                                   << Chunks{"FA;FB;EX048;"} << QByteArray("FA00050313000;FB00144174000;EX048007;");
     QTest::newRow("FT-991A") << QStringList{"--rig", "ft991a"} << Chunks{"FA007074000;FA;FB;FT;XY;PC;"}
                              << QByteArray("FA007074000;FB014076000;FT0;?;PC050;");
+    QTest::newRow("FT-991A without OI and VS")
+        << QStringList{"--rig", "ft991a", "--quirk", "no-oi-vs", "--quirk", "pc-unclamped"}
+        << Chunks{"OI;VS;FT;PC255;PC;"} << QByteArray("?;?;FT0;PC255;");
+    QTest::newRow("TS-890S") << QStringList{"--rig", "ts890s"} << Chunks{"ID;FR1;IF;EX048;"}
+                             << QByteArray("ID024;IF00014076000      000000000020000000;?;");
 
     // The IC-7300 echoes each frame before its answer.
     const QByteArray readFrequency = QByteArray::fromHex("FEFE94E003FD");
@@ -104,6 +109,11 @@ void TestRigsimPty::answersInOrder_data()
         << civAnswers;
     QTest::newRow("IC-7300 slow keeps order")
         << QStringList{"--rig", "ic7300", "--slow", "50"} << Chunks{civCommands} << civAnswers;
+    QTest::newRow("IC-7300 without echo") << QStringList{"--rig", "ic7300", "--quirk", "no-echo"} << Chunks{civCommands}
+                                          << QByteArray::fromHex("FEFEE094FBFD FEFEE094030000010700FD FEFEE0940F00FD");
+    QTest::newRow("IC-7300 without 25h") << QStringList{"--rig", "ic7300", "--quirk", "no-25-26", "--quirk", "no-echo"}
+                                         << Chunks{QByteArray::fromHex("FEFE94E02501FD") + readSplit}
+                                         << QByteArray::fromHex("FEFEE094FAFD FEFEE0940F00FD");
     QTest::newRow("IC-7300 start values")
         << QStringList{"--rig", "ic7300", "--freq-b", "50313000", "--power", "100"}
         << Chunks{QByteArray::fromHex("FEFE94E02501FDFEFE94E0140AFD")}
@@ -144,7 +154,8 @@ void TestRigsimPty::garbageEndsInTerminator()
     // The rig took the set all the same.
     QCOMPARE(
         simulator.state(),
-        QByteArray("freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
+        QByteArray(
+            "freq-a=7074000 freq-b=14076000 rx=a tx=a mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1"));
     QVERIFY(simulator.controlOk("garbage off"));
     QVERIFY(line.send("FA;"));
     QCOMPARE(line.receive(1), QByteArray("FA00007074000;"));
@@ -183,7 +194,8 @@ void TestRigsimPty::silentRigStillTakesCommands()
     // The control answer comes after the simulator handled what was already on the line.
     QCOMPARE(
         simulator.state(),
-        QByteArray("freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0"));
+        QByteArray(
+            "freq-a=14074000 freq-b=7010000 rx=b tx=b mode-a=2 mode-b=2 power=050 data-a=0 data-b=0 ptt=0 echo=1"));
     QVERIFY(simulator.controlOk("silent off"));
     QVERIFY(line.send("FB;"));
     QCOMPARE(line.receive(1), QByteArray("FB00007010000;")); // nothing left over from ID;
@@ -205,6 +217,9 @@ void TestRigsimPty::refusesBadStartValues_data()
     QTest::newRow("power too large") << QStringList{"--power", "1000"};
     QTest::newRow("negative delay") << QStringList{"--slow", "-5"};
     QTest::newRow("unknown rig") << QStringList{"--rig", "ic7610"};
+    QTest::newRow("unknown quirk") << QStringList{"--rig", "ic7300", "--quirk", "no-civ"};
+    QTest::newRow("another rig's quirk") << QStringList{"--rig", "ts2000", "--quirk", "no-echo"};
+    QTest::newRow("a quirk of the default rig's neighbour") << QStringList{"--quirk", "no-oi-vs"};
 }
 
 void TestRigsimPty::refusesBadStartValues()

@@ -1,3 +1,5 @@
+#include "DialectBench.h"
+
 #include "rigsim/Ts2000Dialect.h"
 
 #include <QTest>
@@ -13,6 +15,8 @@ private slots:
     void infoReplyColumns();
     void rejectedSetChangesNothing_data();
     void rejectedSetChangesNothing();
+    void frontPanelAndQuirks_data();
+    void frontPanelAndQuirks();
 };
 
 void TestTs2000Dialect::answersFromStartState_data()
@@ -198,6 +202,84 @@ void TestTs2000Dialect::rejectedSetChangesNothing()
     Ts2000Dialect dialect(rig);
     QCOMPARE(dialect.handle(command), QByteArray("?;"));
     QCOMPARE(dialect.handle(query), reply);
+}
+
+void TestTs2000Dialect::frontPanelAndQuirks_data()
+{
+    QTest::addColumn<QList<QByteArray>>("quirks");
+    // What the operator did on the rig, as control lines; then sets, each answered with nothing.
+    QTest::addColumn<QList<QByteArray>>("panel");
+    QTest::addColumn<QList<QByteArray>>("sets");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("state");
+
+    using Lines = QList<QByteArray>;
+    QTest::newRow("A/B: VFO B receives") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("FR;")
+                                         << QByteArray("FR1;") << QByteArray("rx=b tx=b");
+    QTest::newRow("A/B: VFO B transmits") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("FT;")
+                                          << QByteArray("FT1;") << QByteArray("rx=b tx=b");
+    QTest::newRow("A/B: info on VFO B") << Lines{} << Lines{"press a/b"} << Lines{} << QByteArray("IF;")
+                                        << QByteArray("IF00014076000     +000000000021000000;") << QByteArray();
+    QTest::newRow("A/B twice") << Lines{} << Lines{"press a/b", "press a/b"} << Lines{} << QByteArray("FR;")
+                               << QByteArray("FR0;") << QByteArray("rx=a tx=a");
+    QTest::newRow("A/B in split: receive B, transmit A")
+        << Lines{} << Lines{"tx b", "press a/b"} << Lines{} << QByteArray("IF;")
+        << QByteArray("IF00014076000     +000000000021010000;") << QByteArray("rx=b tx=a");
+    QTest::newRow("A=B: the receiving VFO to the other")
+        << Lines{} << Lines{"mode 3", "press a=b"} << Lines{} << QByteArray("FB;") << QByteArray("FB00014074000;")
+        << QByteArray("freq-a=14074000 freq-b=14074000 rx=a tx=a mode-a=3 mode-b=3");
+    QTest::newRow("A=B on VFO B") << Lines{} << Lines{"rx b", "tx b", "press a=b"} << Lines{} << QByteArray("FA;")
+                                  << QByteArray("FA00014076000;") << QByteArray("freq-a=14076000 freq-b=14076000");
+    QTest::newRow("FR after the panel chose B") << Lines{} << Lines{"press a/b"} << Lines{"FR0;"} << QByteArray("FT;")
+                                                << QByteArray("FT0;") << QByteArray("rx=a tx=a");
+
+    // Transmitting in split on A, the info answer shows VFO B (frequency, mode, VFO column).
+    const Lines showsTx = {"if-shows-tx"};
+    QTest::newRow("IF shows the transmitting VFO")
+        << showsTx << Lines{"tx b", "mode-b 3"} << Lines{"TX;"} << QByteArray("IF;")
+        << QByteArray("IF00014076000     +000000000131010000;") << QByteArray("rx=a tx=b");
+    QTest::newRow("IF shows the transmitting VFO A")
+        << showsTx << Lines{"rx b", "tx a"} << Lines{"TX1;"} << QByteArray("IF;")
+        << QByteArray("IF00014074000     +000000000120010000;") << QByteArray("rx=b tx=a");
+    QTest::newRow("FR still names the receiving VFO")
+        << showsTx << Lines{"tx b", "ptt on"} << Lines{} << QByteArray("FR;") << QByteArray("FR0;") << QByteArray();
+    QTest::newRow("IF back on the receiving VFO")
+        << showsTx << Lines{"tx b"} << Lines{"TX;", "RX;"} << QByteArray("IF;")
+        << QByteArray("IF00014074000     +000000000020010000;") << QByteArray();
+    QTest::newRow("IF while transmitting simplex")
+        << showsTx << Lines{"rx b", "tx b"} << Lines{"TX;"} << QByteArray("IF;")
+        << QByteArray("IF00014076000     +000000000121000000;") << QByteArray();
+
+    QTest::newRow("unclamped: PC255 kept") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC255;"} << QByteArray("PC;")
+                                           << QByteArray("PC255;") << QByteArray("power=255");
+    QTest::newRow("unclamped: seen by the menu") << Lines{"pc-unclamped"} << Lines{} << Lines{"PC255;"}
+                                                 << QByteArray("EX048;") << QByteArray("EX048255;") << QByteArray();
+    QTest::newRow("unclamped: in range as ever")
+        << Lines{"pc-unclamped"} << Lines{} << Lines{"PC040;"} << QByteArray("PC;") << QByteArray("PC040;")
+        << QByteArray("power=040");
+    QTest::newRow("unclamped: still three digits")
+        << Lines{"pc-unclamped"} << Lines{} << Lines{} << QByteArray("PC1000;") << QByteArray("?;")
+        << QByteArray("power=050");
+}
+
+void TestTs2000Dialect::frontPanelAndQuirks()
+{
+    QFETCH(QList<QByteArray>, quirks);
+    QFETCH(QList<QByteArray>, panel);
+    QFETCH(QList<QByteArray>, sets);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, state);
+    DialectBench bench("ts2000", quirksNamed(quirks));
+    QVERIFY(bench.dialect);
+
+    QVERIFY(bench.controlAll(panel));
+    for (const QByteArray& set : sets)
+        QCOMPARE(bench.dialect->handle(set), QByteArray());
+    QCOMPARE(bench.dialect->handle(command), reply);
+    if (!state.isEmpty())
+        QVERIFY2(bench.control.stateLine().contains(state), bench.control.stateLine().constData());
 }
 
 QTEST_APPLESS_MAIN(TestTs2000Dialect)
