@@ -39,6 +39,7 @@ private slots:
     void connectingWaitsAndOfflineRaises();
     void aSetAsWrittenIsReadBackAtOnce();
     void aSetTheRigRefusesIsShown();
+    void aReadingAboveFullPowerIsNoReading_data();
     void aReadingAboveFullPowerIsNoReading();
     void aModelWithoutAPowerKeyGetsTheWindowsPath_data();
     void aModelWithoutAPowerKeyGetsTheWindowsPath();
@@ -386,32 +387,58 @@ void tst_RigServerPower::aSetTheRigRefusesIsShown()
     resetProgramState();
 }
 
-// The TS-2000's menu keeps any three digits: 255 W on a rig of 100 W (Hamlib's figure at
-// 14.074 MHz) is no reading. It is not handed to the panel, and the operator is told once
-// while it repeats, again after a reading was taken.
+void tst_RigServerPower::aReadingAboveFullPowerIsNoReading_data()
+{
+    QTest::addColumn<QStringList>("simulatorArguments");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("replyLength");
+
+    // The TS-2000's power menu keeps any three digits.
+    QTest::newRow("power menu") << QStringList() << QByteArray("EX048") << 9;
+    QTest::newRow("PC, unclamped") << QStringList{QStringLiteral("--quirk"), QStringLiteral("pc-unclamped")}
+                                   << QByteArray("PC") << 6;
+}
+
+// A rig that keeps 255 W where its full power is 100 W (Hamlib's figure at 14.074 MHz): 255 W is
+// no reading. It is not handed to the panel, and the operator is told once while it repeats,
+// again after a reading was taken.
 void tst_RigServerPower::aReadingAboveFullPowerIsNoReading()
 {
-    startAsWritten(255);
+    QFETCH(QStringList, simulatorArguments);
+    QFETCH(QByteArray, header);
+    QFETCH(int, replyLength);
+
+    startAsWritten(50, simulatorArguments);
     if (QTest::currentTestFailed())
         return;
+    const QByteArray query = header + ';';
+    const auto send = [&](const QByteArray& command) {
+        f.rig()->SendRigCommand(bytes(command), replyLength, bytes(";"));
+    };
     QSignalSpy replies(f.server.get(), &RigControlServer::customReply);
-    const QString box = QStringLiteral("The rig's answer \"EX048255;\" to the power query \"EX048;\" says 255 W, "
-                                       "more than the rig's full power of 100 W: it is not shown.");
-    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    send(query);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 1, 10000);
+    QCOMPARE(replyText(replies.at(0)), header + "050;");
+
+    const QString box = QStringLiteral("The rig's answer \"") + QString::fromLatin1(header)
+                        + QStringLiteral("255;\" to the power query \"") + QString::fromLatin1(query)
+                        + QStringLiteral("\" says 255 W, more than the rig's full power of 100 W: it is not shown.");
+    send(header + "255;");
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(), QStringList{box}, 10000);
+    QVERIFY(f.station->state().contains("power=255"));
     const qsizetype mark = f.station->log().size();
-    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
-    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.logSince(mark).count("EX048;\n"), 2, 10000);
-    QVERIFY(f.station->controlOk("power 60"));
-    QVERIFY(query(replies, 1)); // answered after the two before it
-    QCOMPARE(replyText(replies.at(0)), QByteArray("EX048060;"));
+    send(query);
+    send(query);
+    send(header + "060;");
+    QTRY_COMPARE_WITH_TIMEOUT(replies.count(), 2, 10000); // after the two before it
+    QCOMPARE(replies.at(1).at(1).value<ByteArrayVariant>(), bytes(query));
+    QCOMPARE(replyText(replies.at(1)), header + "060;");
+    QCOMPARE(f.logSince(mark).count(query + '\n'), 3);
     QCOMPARE(m_boxes.texts(), QStringList{box});
 
-    QVERIFY(f.station->controlOk("power 255"));
-    f.rig()->SendRigCommand(bytes("EX048;"), 9, bytes(";"));
+    send(header + "255;");
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(), (QStringList{box, box}), 10000);
-    QCOMPARE(replies.count(), 1);
+    QCOMPARE(replies.count(), 2);
     resetProgramState();
 }
 
